@@ -1,0 +1,28 @@
+// The program's entry: prepare the application, create the controller (which loads the settings and
+// creates the dialogs), then run only if no other copy owns the single-instance mutex.
+#include <windows.h>
+
+#include "guardian/TfrmAssistant.h"
+#include "winapi/Win32Handles.h"
+#include "winapi/forms/Application.h"
+
+namespace {
+constexpr wchar_t kOneCopyMutex[] = L"hkOneCopyStudyFence";
+constexpr wchar_t kApplicationTitle[] = L"StudyFence";
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  forms::TApplication Application;
+  Application.Initialize();
+  Application.MainFormOnTaskBar = false;
+  Application.SetTitle(kApplicationTitle);
+  Application.CreateForm<guardian::TfrmAssistant>();
+
+  // Held for the life of the process: owning it marks the running copy. A failed create leaves no
+  // handle, the wait then fails rather than timing out, and this copy runs.
+  winapi::UniqueHandle mutex(CreateMutexW(nullptr, FALSE, kOneCopyMutex));
+  if (WaitForSingleObject(mutex.get(), 0) != WAIT_TIMEOUT) {
+    Application.Run();
+  }
+  return 0;
+}

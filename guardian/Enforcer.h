@@ -1,0 +1,57 @@
+// The controller's enforcement state and its 200 ms step: keep the meeting window pinned on top and
+// maximised unless an exempt window is in front, release it while the setup dialog is open, and
+// minimise Task Manager whenever it comes to the front.
+#pragma once
+
+#include "guardian/GuardedDialog.h"
+#include "winapi/WindowManager.h"
+
+namespace guardian {
+
+inline constexpr wchar_t kMeetingTitle[] = L"腾讯会议";
+inline constexpr wchar_t kMeetingChildClass[] = L"TxGuiFoundation";
+inline constexpr wchar_t kTaskManagerClass[] = L"TaskManagerWindow";
+inline constexpr wchar_t kTaskbarClass[] = L"Shell_TrayWnd";
+inline constexpr wchar_t kOverflowClass[] = L"NotifyIconOverflowWindow";
+// A meeting window that leaves at most this much free at the bottom still counts as full screen.
+inline constexpr long kBottomAllowance = 100;
+
+// z-order flags: position and size stay, the window is still activated.
+inline constexpr unsigned kZOrderFlags = winapi::kSwpNoMove | winapi::kSwpNoSize;
+// On another program's window the call would otherwise wait for that program to handle it, so a
+// hung meeting program would freeze the guard, the tray menu and the dialogs.
+inline constexpr unsigned kForeignZOrderFlags = kZOrderFlags | winapi::kSwpAsyncWindowPos;
+
+class Enforcer {
+ public:
+  explicit Enforcer(winapi::WindowManager& wm) : wm_(wm) {}
+
+  // Dialogs not created yet count as not showing and have no window.
+  void AttachDialogs(const GuardedDialog* setup, const GuardedDialog* prompt) {
+    setup_ = setup;
+    prompt_ = prompt;
+  }
+
+  void EnforceTick();
+  void FindMeetingWindow();
+  bool MinimizeTaskManager();
+  bool IsAllowedForeground();
+  bool IsFullScreen();
+
+  winapi::Hwnd hwndFind = nullptr;
+  winapi::Hwnd foreHwnd = nullptr;
+  winapi::Hwnd taskHwnd = nullptr;
+  winapi::Hwnd TrayWnd = nullptr;
+
+ private:
+  bool SetupShowing() const { return setup_ != nullptr && setup_->isShow; }
+  bool PromptShowing() const { return prompt_ != nullptr && prompt_->isShow; }
+  winapi::Hwnd SetupWindow() const { return setup_ != nullptr ? setup_->Handle() : nullptr; }
+  winapi::Hwnd PromptWindow() const { return prompt_ != nullptr ? prompt_->Handle() : nullptr; }
+
+  winapi::WindowManager& wm_;
+  const GuardedDialog* setup_ = nullptr;
+  const GuardedDialog* prompt_ = nullptr;
+};
+
+}  // namespace guardian

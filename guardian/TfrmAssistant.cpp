@@ -1,0 +1,45 @@
+#include "guardian/TfrmAssistant.h"
+
+#include "winapi/forms/Application.h"
+
+namespace guardian {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TfrmAssistant";
+constexpr UINT_PTR kTimer1Id = 1;
+constexpr COLORREF kTransparentKey = RGB(255, 255, 255);
+
+forms::FormDesign Design() {
+  forms::FormDesign d{kClassName};
+  d.caption = L"StudyFence";
+  d.clientWidth = 173;
+  d.clientHeight = 116;
+  d.border = forms::BorderStyle::None;
+  d.position = forms::Position::Designed;
+  d.background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  return d;
+}
+
+}  // namespace
+
+TfrmAssistant::TfrmAssistant(forms::TApplication& app)
+    : forms::Form(app), enforcer_(app.WindowManager()) {
+  CreateForm(Design());
+  // White on white with white as the colour key: every pixel is transparent and lets clicks
+  // through, so the shown main window can be neither seen nor clicked.
+  SetWindowLongW(Handle(), GWL_EXSTYLE, GetWindowLongW(Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
+  SetLayeredWindowAttributes(Handle(), kTransparentKey, 0, LWA_COLORKEY);
+  Timer1 = std::make_unique<forms::TTimer>(Handle(), kTimer1Id, kTimer1Interval);
+  FormCreate();
+}
+
+void TfrmAssistant::FormCreate() {
+  enforcer_.TrayWnd = Application().WindowManager().FindWindowW(kTaskbarClass, nullptr);
+}
+
+void TfrmAssistant::OnTimer(UINT_PTR id) {
+  if (id == kTimer1Id) Timer1Timer();
+}
+
+}  // namespace guardian

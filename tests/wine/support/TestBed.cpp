@@ -1,0 +1,109 @@
+#include "support/TestBed.h"
+
+#include <vector>
+
+namespace testbed {
+
+std::wstring BinDir() {
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring dir(path, n);
+  return dir.substr(0, dir.find_last_of(L"\\/"));
+}
+
+Process::Process(const std::wstring& exe, const std::wstring& args) {
+  std::wstring command = L"\"" + exe + L"\"";
+  if (!args.empty()) command += L" " + args;
+  std::vector<wchar_t> buffer(command.begin(), command.end());
+  buffer.push_back(L'\0');
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                     &si, &pi)) {
+    CloseHandle(pi.hThread);
+    process_.reset(pi.hProcess);
+    id_ = pi.dwProcessId;
+    // Gives the program the time to create its windows before the test looks for them.
+    WaitForInputIdle(pi.hProcess, 5000);
+  }
+}
+
+Process::~Process() { Kill(); }
+
+bool Process::Running() const {
+  return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
+}
+
+DWORD Process::WaitForExit(std::chrono::milliseconds timeout) {
+  if (!process_) return STILL_ACTIVE;
+  if (WaitForSingleObject(process_.get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
+    return STILL_ACTIVE;
+  }
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(process_.get(), &code);
+  return code;
+}
+
+void Process::Kill() {
+  if (Running()) {
+    TerminateProcess(process_.get(), 1);
+    WaitForSingleObject(process_.get(), 5000);
+  }
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds step) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Pump(step);
+  }
+}
+
+void Pump(std::chrono::milliseconds duration) {
+  const auto deadline = std::chrono::steady_clock::now() + duration;
+  do {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  } while (std::chrono::steady_clock::now() < deadline);
+}
+
+namespace {
+struct FindArgs {
+  DWORD processId;
+  const wchar_t* className;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM param) {
+  auto* args = reinterpret_cast<FindArgs*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != args->processId) return TRUE;
+  if (args->className != nullptr) {
+    wchar_t name[256] = {};
+    GetClassNameW(hwnd, name, 256);
+    if (lstrcmpiW(name, args->className) != 0) return TRUE;
+  }
+  args->found = hwnd;
+  return FALSE;
+}
+}  // namespace
+
+HWND FindProcessWindow(DWORD processId, const wchar_t* className) {
+  FindArgs args{processId, className, nullptr};
+  EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&args));
+  return args.found;
+}
+
+bool IsTopmost(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+void ClearSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\StudyFence"); }
+
+}  // namespace testbed

@@ -1,0 +1,56 @@
+// What the Windows-side tests share: starting the program and the stand-ins as real processes,
+// and waiting for a condition on real windows.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "winapi/Win32Handles.h"
+
+namespace testbed {
+
+// The folder that holds the test programs, StudyFence.exe and the stand-ins.
+std::wstring BinDir();
+
+// A started program; ended (if still running) when the object goes.
+class Process {
+ public:
+  Process() = default;
+  Process(const std::wstring& exe, const std::wstring& args = L"");
+  Process(Process&&) = default;
+  Process& operator=(Process&&) = default;
+  ~Process();
+
+  bool Started() const { return static_cast<bool>(process_); }
+  DWORD Id() const { return id_; }
+  HANDLE Get() const { return process_.get(); }
+  bool Running() const;
+  // The exit code once it ended within the timeout, or STILL_ACTIVE.
+  DWORD WaitForExit(std::chrono::milliseconds timeout);
+  void Kill();
+
+ private:
+  winapi::UniqueHandle process_;
+  DWORD id_ = 0;
+};
+
+// Polls until the condition holds or the timeout passes, pumping this thread's messages.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10),
+               std::chrono::milliseconds step = std::chrono::milliseconds(50));
+
+// Pumps this thread's messages for the given time.
+void Pump(std::chrono::milliseconds duration);
+
+// First visible-or-not top-level window of the process with that class (any class when null).
+HWND FindProcessWindow(DWORD processId, const wchar_t* className);
+
+bool IsTopmost(HWND hwnd);
+
+// Removes the stored settings so the program starts as on a fresh account.
+void ClearSettings();
+
+}  // namespace testbed

@@ -1,0 +1,25 @@
+// Owner types for the Windows handles the program holds.
+#pragma once
+
+#include <windows.h>
+
+#include "winapi/Unique.h"
+
+namespace winapi {
+
+template <typename H, auto CloseFn>
+struct NullTraits {
+  using Handle = H;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { CloseFn(h); }
+};
+
+using UniqueHandle = Unique<NullTraits<HANDLE, &::CloseHandle>>;
+using UniqueHkey = Unique<NullTraits<HKEY, &::RegCloseKey>>;
+using UniqueHwnd = Unique<NullTraits<HWND, &::DestroyWindow>>;
+using UniqueHfont = Unique<NullTraits<HFONT, &::DeleteObject>>;
+using UniqueHbrush = Unique<NullTraits<HBRUSH, &::DeleteObject>>;
+using UniqueHicon = Unique<NullTraits<HICON, &::DestroyIcon>>;
+using UniqueHmenu = Unique<NullTraits<HMENU, &::DestroyMenu>>;
+
+}  // namespace winapi

@@ -1,0 +1,60 @@
+#include <windows.h>
+
+#include "winapi/Win32WindowManager.h"
+
+#include <type_traits>
+
+namespace winapi {
+
+static_assert(std::is_same_v<Hwnd, HWND>);
+static_assert(kSwpNoSize == SWP_NOSIZE && kSwpNoMove == SWP_NOMOVE);
+static_assert(kSwpAsyncWindowPos == SWP_ASYNCWINDOWPOS);
+static_assert(kWmSysCommand == WM_SYSCOMMAND && kScMinimize == SC_MINIMIZE &&
+              kScMaximize == SC_MAXIMIZE);
+static_assert(kSwHide == SW_HIDE && kGwlExStyle == GWL_EXSTYLE);
+static_assert(kWsExToolWindow == WS_EX_TOOLWINDOW);
+
+Hwnd Win32WindowManager::FindWindowW(const wchar_t* className, const wchar_t* title) {
+  return ::FindWindowW(className, title);
+}
+
+Hwnd Win32WindowManager::FindWindowExW(Hwnd parent, Hwnd childAfter, const wchar_t* className,
+                                       const wchar_t* title) {
+  return ::FindWindowExW(parent, childAfter, className, title);
+}
+
+Hwnd Win32WindowManager::GetForegroundWindow() { return ::GetForegroundWindow(); }
+
+int Win32WindowManager::GetClassNameW(Hwnd window, wchar_t* buffer, int maxCount) {
+  if (maxCount > 0) buffer[0] = L'\0';
+  return ::GetClassNameW(window, buffer, maxCount);
+}
+
+Hwnd Win32WindowManager::GetDesktopWindow() { return ::GetDesktopWindow(); }
+
+bool Win32WindowManager::GetWindowRect(Hwnd window, Rect& rect) {
+  RECT r{};
+  if (!::GetWindowRect(window, &r)) return false;
+  rect = {r.left, r.top, r.right, r.bottom};
+  return true;
+}
+
+bool Win32WindowManager::SetWindowPos(Hwnd window, Hwnd insertAfter, int x, int y, int cx, int cy,
+                                      unsigned flags) {
+  return ::SetWindowPos(window, insertAfter, x, y, cx, cy, flags) != FALSE;
+}
+
+bool Win32WindowManager::PostMessageW(Hwnd window, unsigned message, std::uintptr_t wParam,
+                                      std::intptr_t lParam) {
+  return ::PostMessageW(window, message, wParam, lParam) != FALSE;
+}
+
+bool Win32WindowManager::ShowWindow(Hwnd window, int command) {
+  return ::ShowWindow(window, command) != FALSE;
+}
+
+long Win32WindowManager::SetWindowLongW(Hwnd window, int index, long value) {
+  return ::SetWindowLongW(window, index, value);
+}
+
+}  // namespace winapi

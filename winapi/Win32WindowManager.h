@@ -1,0 +1,25 @@
+// The window-manager operations on the real Windows window manager.
+#pragma once
+
+#include "winapi/WindowManager.h"
+
+namespace winapi {
+
+class Win32WindowManager final : public WindowManager {
+ public:
+  Hwnd FindWindowW(const wchar_t* className, const wchar_t* title) override;
+  Hwnd FindWindowExW(Hwnd parent, Hwnd childAfter, const wchar_t* className,
+                     const wchar_t* title) override;
+  Hwnd GetForegroundWindow() override;
+  int GetClassNameW(Hwnd window, wchar_t* buffer, int maxCount) override;
+  Hwnd GetDesktopWindow() override;
+  bool GetWindowRect(Hwnd window, Rect& rect) override;
+  bool SetWindowPos(Hwnd window, Hwnd insertAfter, int x, int y, int cx, int cy,
+                    unsigned flags) override;
+  bool PostMessageW(Hwnd window, unsigned message, std::uintptr_t wParam,
+                    std::intptr_t lParam) override;
+  bool ShowWindow(Hwnd window, int command) override;
+  long SetWindowLongW(Hwnd window, int index, long value) override;
+};
+
+}  // namespace winapi

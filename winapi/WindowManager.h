@@ -1,0 +1,47 @@
+// The window-manager operations the guard uses on other programs' windows, behind an interface so
+// that the enforcement logic runs against a fake on the host and against the real window manager
+// on Windows. Every failure is ignored by the callers, so the operations report none.
+#pragma once
+
+#include <cstdint>
+
+#include "winapi/Handle.h"
+
+namespace winapi {
+
+// Values of the Windows constants the logic passes through; the real implementation checks them
+// against <windows.h> at compile time.
+inline const Hwnd kHwndTopmost = reinterpret_cast<Hwnd>(static_cast<std::intptr_t>(-1));
+inline const Hwnd kHwndNoTopmost = reinterpret_cast<Hwnd>(static_cast<std::intptr_t>(-2));
+constexpr unsigned kSwpNoSize = 0x0001;
+constexpr unsigned kSwpNoMove = 0x0002;
+constexpr unsigned kSwpAsyncWindowPos = 0x4000;
+constexpr unsigned kWmSysCommand = 0x0112;
+constexpr unsigned kScMinimize = 0xF020;
+constexpr unsigned kScMaximize = 0xF030;
+constexpr int kSwHide = 0;
+constexpr int kGwlExStyle = -20;
+constexpr long kWsExToolWindow = 0x00000080;
+constexpr int kClassNameMax = 255;
+
+class WindowManager {
+ public:
+  virtual ~WindowManager() = default;
+
+  virtual Hwnd FindWindowW(const wchar_t* className, const wchar_t* title) = 0;
+  virtual Hwnd FindWindowExW(Hwnd parent, Hwnd childAfter, const wchar_t* className,
+                             const wchar_t* title) = 0;
+  virtual Hwnd GetForegroundWindow() = 0;
+  // Writes at most maxCount characters including the terminating null; answers the length.
+  virtual int GetClassNameW(Hwnd window, wchar_t* buffer, int maxCount) = 0;
+  virtual Hwnd GetDesktopWindow() = 0;
+  virtual bool GetWindowRect(Hwnd window, Rect& rect) = 0;
+  virtual bool SetWindowPos(Hwnd window, Hwnd insertAfter, int x, int y, int cx, int cy,
+                            unsigned flags) = 0;
+  virtual bool PostMessageW(Hwnd window, unsigned message, std::uintptr_t wParam,
+                            std::intptr_t lParam) = 0;
+  virtual bool ShowWindow(Hwnd window, int command) = 0;
+  virtual long SetWindowLongW(Hwnd window, int index, long value) = 0;
+};
+
+}  // namespace winapi

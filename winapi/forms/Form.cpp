@@ -1,0 +1,155 @@
+#include "winapi/forms/Form.h"
+
+#include <vector>
+
+#include "winapi/forms/Application.h"
+
+namespace forms {
+
+namespace {
+
+DWORD StyleFor(BorderStyle border) {
+  constexpr DWORD kCommon = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  return border == BorderStyle::Dialog ? kCommon | WS_CAPTION | WS_SYSMENU : kCommon;
+}
+
+// Other enabled top-level windows of this thread, disabled while a modal form runs.
+struct DisabledWindows {
+  HWND modal;
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK DisableOne(HWND hwnd, LPARAM param) {
+  auto* state = reinterpret_cast<DisabledWindows*>(param);
+  if (hwnd != state->modal && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+    EnableWindow(hwnd, FALSE);
+    state->windows.push_back(hwnd);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void Form::CreateForm(const FormDesign& design) {
+  const DWORD style = StyleFor(design.border);
+  // Exactly the tool-window style, replacing any other: no taskbar button for this window.
+  const DWORD exStyle = WS_EX_TOOLWINDOW;
+  RECT frame{0, 0, design.clientWidth, design.clientHeight};
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  int left = design.left;
+  int top = design.top;
+  if (design.position == Position::ScreenCenter) {
+    left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  }
+
+  font_.reset(CreateFontW(design.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, design.fontFace));
+  stayOnTop_ = design.stayOnTop;
+
+  CreateArgs args{design.className};
+  args.caption = design.caption.c_str();
+  args.style = style;
+  args.exStyle = exStyle;
+  args.bounds = {left, top, left + width, top + height};
+  args.parent = app_.Handle();
+  args.background = design.background;
+  CreateHandle(args);
+}
+
+void Form::Show() {
+  if (!Visible()) {
+    FormShow();
+    ShowWindow(Handle(), SW_SHOW);
+  }
+  if (stayOnTop_) {
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  } else {
+    SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  }
+  SetForegroundWindow(Handle());
+}
+
+void Form::Hide() { ShowWindow(Handle(), SW_HIDE); }
+
+void Form::Close() {
+  if (inModal_) {
+    ModalResult = mrCancel;
+    return;
+  }
+  if (!Visible()) return;
+  FormClose();
+  Hide();
+}
+
+int Form::ShowModal() {
+  DisabledWindows disabled{Handle(), {}};
+  EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(&disabled));
+
+  ModalResult = mrNone;
+  inModal_ = true;
+  Show();
+  while (ModalResult == mrNone) {
+    // The loop dispatches everything, the controller's timer included, so guarding goes on.
+    if (!app_.HandleMessage()) {
+      ModalResult = mrCancel;
+      break;
+    }
+  }
+  inModal_ = false;
+
+  for (HWND hwnd : disabled.windows) EnableWindow(hwnd, TRUE);
+  FormClose();
+  Hide();
+  return ModalResult;
+}
+
+void Form::HideApplicationWindow() {
+  winapi::WindowManager& wm = app_.WindowManager();
+  wm.ShowWindow(app_.Handle(), winapi::kSwHide);
+  wm.SetWindowLongW(app_.Handle(), winapi::kGwlExStyle, winapi::kWsExToolWindow);
+}
+
+LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SHOWWINDOW: {
+      LRESULT result = DefaultHandler(message, wParam, lParam);
+      // The application window carries the taskbar button; keep it hidden and tool-styled.
+      if (!app_.MainFormOnTaskBar) HideApplicationWindow();
+      return result;
+    }
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus == nullptr || !IsChild(Handle(), focus)) {
+          HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE);
+          if (first != nullptr) SetFocus(first);
+        }
+        return 0;
+      }
+      break;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return 0;
+    case WM_TIMER:
+      OnTimer(wParam);
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      if (HBRUSH brush = OnCtlColorStatic(reinterpret_cast<HDC>(wParam),
+                                          reinterpret_cast<HWND>(lParam))) {
+        return reinterpret_cast<LRESULT>(brush);
+      }
+      break;
+    default:
+      break;
+  }
+  return DefaultHandler(message, wParam, lParam);
+}
+
+}  // namespace forms

@@ -1,0 +1,79 @@
+// A top-level form: created once, shown modally or non-modally, hidden rather than destroyed when
+// closed. Every form is a taskbar-free window: it never shows a taskbar button.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "winapi/forms/Window.h"
+
+namespace forms {
+
+class TApplication;
+
+enum ModalResult : int {
+  mrNone = 0,
+  mrOk = IDOK,          // 1
+  mrCancel = IDCANCEL,  // 2
+  mrNo = IDNO,          // 7
+  mrClose = 11,
+};
+
+enum class BorderStyle { Dialog, None };
+enum class Position { Designed, ScreenCenter };
+
+struct FormDesign {
+  const wchar_t* className;
+  std::wstring caption;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  BorderStyle border = BorderStyle::Dialog;
+  Position position = Position::ScreenCenter;
+  int left = 0;  // for Position::Designed
+  int top = 0;
+  const wchar_t* fontFace = L"Tahoma";
+  int fontHeight = -11;
+  bool stayOnTop = false;
+  HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+};
+
+class Form : public Window {
+ public:
+  explicit Form(TApplication& app) : app_(app) {}
+
+  void Show();
+  void Hide();
+  // Runs FormClose and hides the form; in a modal loop it ends the loop with mrCancel.
+  void Close();
+  int ShowModal();
+  bool Visible() const { return IsWindowVisible(Handle()) != FALSE; }
+
+  int ModalResult = mrNone;
+  HFONT Font() const { return font_.get(); }
+  TApplication& Application() const { return app_; }
+
+ protected:
+  // Creates the window with its client area exactly as designed.
+  void CreateForm(const FormDesign& design);
+
+  virtual void FormShow() {}
+  virtual void FormClose() {}
+  // WM_COMMAND from a child control (id, notification code, control window).
+  virtual void OnCommand(int /*id*/, int /*code*/, HWND /*control*/) {}
+  virtual void OnTimer(UINT_PTR /*id*/) {}
+  // Lets a form colour a label; answer null for the default.
+  virtual HBRUSH OnCtlColorStatic(HDC /*dc*/, HWND /*control*/) { return nullptr; }
+
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void HideApplicationWindow();
+
+  TApplication& app_;
+  winapi::UniqueHfont font_;
+  bool stayOnTop_ = false;
+  bool inModal_ = false;
+};
+
+}  // namespace forms
