@@ -104,6 +104,11 @@ HWND FindProcessWindow(DWORD processId, const wchar_t* className) {
 
 bool IsTopmost(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
+void StoreDigest(const wchar_t* digest) {
+  const DWORD bytes = static_cast<DWORD>((lstrlenW(digest) + 1) * sizeof(wchar_t));
+  RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\StudyFence", L"password", REG_SZ, digest, bytes);
+}
+
 void ClearSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\StudyFence"); }
 
 }  // namespace testbed

@@ -50,6 +50,9 @@ HWND FindProcessWindow(DWORD processId, const wchar_t* className);
 
 bool IsTopmost(HWND hwnd);
 
+// Stores a password digest as the program's setting, so it starts without the first-run dialog.
+void StoreDigest(const wchar_t* digest);
+
 // Removes the stored settings so the program starts as on a fresh account.
 void ClearSettings();
 

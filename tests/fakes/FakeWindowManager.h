@@ -1,0 +1,159 @@
+// A small model of the window manager for host tests: top-level windows in z-order with their
+// children, a foreground window, and a log of every request the guard makes, in readable form.
+#pragma once
+
+#include <cwctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "winapi/WindowManager.h"
+
+namespace fakes {
+
+class FakeWindowManager final : public winapi::WindowManager {
+ public:
+  struct Window {
+    std::string name;  // how the log refers to it
+    std::wstring title;
+    std::wstring className;
+    winapi::Hwnd parent = nullptr;
+    winapi::Rect rect;
+  };
+
+  FakeWindowManager() { desktop_ = Add({"desktop", L"", L"#32769", nullptr, {0, 0, 1280, 800}}); }
+
+  winapi::Hwnd Add(Window window) {
+    auto handle = reinterpret_cast<winapi::Hwnd>(static_cast<std::uintptr_t>(0x1000 + next_++));
+    windows_[handle] = std::move(window);
+    order_.push_back(handle);
+    return handle;
+  }
+  winapi::Hwnd AddTopLevel(const std::string& name, const std::wstring& title,
+                           const std::wstring& className, winapi::Rect rect = {}) {
+    return Add({name, title, className, nullptr, rect});
+  }
+  winapi::Hwnd AddChild(winapi::Hwnd parent, const std::wstring& className) {
+    return Add({windows_[parent].name + ".child", L"", className, parent, {}});
+  }
+  void Remove(winapi::Hwnd handle) {
+    windows_.erase(handle);
+    std::erase(order_, handle);
+  }
+  void SetRect(winapi::Hwnd handle, winapi::Rect rect) { windows_[handle].rect = rect; }
+
+  winapi::Hwnd foreground = nullptr;
+  std::vector<std::string> log;
+
+  winapi::Hwnd FindWindowW(const wchar_t* className, const wchar_t* title) override {
+    return FindWindowExW(nullptr, nullptr, className, title);
+  }
+
+  winapi::Hwnd FindWindowExW(winapi::Hwnd parent, winapi::Hwnd childAfter,
+                             const wchar_t* className, const wchar_t* title) override {
+    bool started = childAfter == nullptr;
+    for (winapi::Hwnd h : order_) {
+      if (!started) {
+        started = h == childAfter;
+        continue;
+      }
+      const Window& w = windows_.at(h);
+      if (h == desktop_ || w.parent != parent) continue;
+      if (className != nullptr && !SameClass(w.className, className)) continue;
+      if (title != nullptr && w.title != title) continue;
+      return h;
+    }
+    return nullptr;
+  }
+
+  winapi::Hwnd GetForegroundWindow() override { return foreground; }
+
+  int GetClassNameW(winapi::Hwnd window, wchar_t* buffer, int maxCount) override {
+    auto it = windows_.find(window);
+    if (it == windows_.end() || maxCount <= 0) return 0;
+    std::wstring name = it->second.className.substr(0, maxCount - 1);
+    name.copy(buffer, name.size());
+    buffer[name.size()] = L'\0';
+    return static_cast<int>(name.size());
+  }
+
+  winapi::Hwnd GetDesktopWindow() override { return desktop_; }
+
+  bool GetWindowRect(winapi::Hwnd window, winapi::Rect& rect) override {
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return false;
+    rect = it->second.rect;
+    return true;
+  }
+
+  bool SetWindowPos(winapi::Hwnd window, winapi::Hwnd insertAfter, int x, int y, int cx, int cy,
+                    unsigned flags) override {
+    std::string entry = "SetWindowPos " + Name(window) + " " + InsertAfter(insertAfter);
+    if (x != 0 || y != 0 || cx != 0 || cy != 0) entry += " moved";
+    entry += FlagsText(flags);
+    log.push_back(entry);
+    return windows_.contains(window);
+  }
+
+  bool PostMessageW(winapi::Hwnd window, unsigned message, std::uintptr_t wParam,
+                    std::intptr_t) override {
+    std::string what = message != winapi::kWmSysCommand ? "message"
+                       : wParam == winapi::kScMaximize  ? "SC_MAXIMIZE"
+                       : wParam == winapi::kScMinimize  ? "SC_MINIMIZE"
+                                                        : "WM_SYSCOMMAND";
+    log.push_back("PostMessage " + Name(window) + " " + what);
+    return windows_.contains(window);
+  }
+
+  bool ShowWindow(winapi::Hwnd window, int command) override {
+    log.push_back("ShowWindow " + Name(window) + " " + std::to_string(command));
+    return windows_.contains(window);
+  }
+
+  long SetWindowLongW(winapi::Hwnd window, int index, long value) override {
+    log.push_back("SetWindowLong " + Name(window) + " " + std::to_string(index) + " " +
+                  std::to_string(value));
+    return 0;
+  }
+
+ private:
+  static bool SameClass(const std::wstring& a, const wchar_t* b) {
+    std::wstring other(b);
+    if (a.size() != other.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (std::towlower(a[i]) != std::towlower(other[i])) return false;
+    }
+    return true;
+  }
+
+  std::string Name(winapi::Hwnd window) const {
+    if (window == nullptr) return "null";
+    auto it = windows_.find(window);
+    if (it != windows_.end()) return it->second.name;
+    auto gone = std::to_string(reinterpret_cast<std::uintptr_t>(window));
+    return "closed#" + gone;
+  }
+
+  static std::string InsertAfter(winapi::Hwnd h) {
+    if (h == winapi::kHwndTopmost) return "TOPMOST";
+    if (h == winapi::kHwndNoTopmost) return "NOTOPMOST";
+    return "other";
+  }
+
+  static std::string FlagsText(unsigned flags) {
+    std::string text;
+    if (flags & winapi::kSwpNoMove) text += " NOMOVE";
+    if (flags & winapi::kSwpNoSize) text += " NOSIZE";
+    if (flags & winapi::kSwpAsyncWindowPos) text += " ASYNC";
+    unsigned known = winapi::kSwpNoMove | winapi::kSwpNoSize | winapi::kSwpAsyncWindowPos;
+    if (flags & ~known) text += " +other";
+    return text;
+  }
+
+  std::map<winapi::Hwnd, Window> windows_;
+  std::vector<winapi::Hwnd> order_;
+  winapi::Hwnd desktop_ = nullptr;
+  int next_ = 0;
+};
+
+}  // namespace fakes

@@ -1,0 +1,245 @@
+#include "guardian/Enforcer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fakes/FakeWindowManager.h"
+
+namespace {
+
+using guardian::Enforcer;
+using winapi::Hwnd;
+using winapi::Rect;
+
+constexpr Rect kMaximised{-4, -4, 1284, 804};
+constexpr Rect kMinimised{-32000, -32000, -31840, -31973};
+constexpr Rect kHalf{100, 100, 700, 500};
+
+const std::string kRaiseMeeting = "SetWindowPos meeting TOPMOST NOMOVE NOSIZE ASYNC";
+const std::string kReleaseMeeting = "SetWindowPos meeting NOTOPMOST NOMOVE NOSIZE ASYNC";
+const std::string kMaximiseMeeting = "PostMessage meeting SC_MAXIMIZE";
+const std::string kRaiseSetup = "SetWindowPos setup TOPMOST NOMOVE NOSIZE";
+const std::string kRaisePrompt = "SetWindowPos prompt TOPMOST NOMOVE NOSIZE";
+const std::string kMinimiseTaskManager = "PostMessage taskmgr SC_MINIMIZE";
+
+class FakeDialog final : public guardian::GuardedDialog {
+ public:
+  Hwnd handle = nullptr;
+  Hwnd Handle() const override { return handle; }
+};
+
+// The desktop the guard sees: our two dialogs, the taskbar, and whatever a case adds.
+struct Desktop {
+  fakes::FakeWindowManager wm;
+  Enforcer enforcer{wm};
+  FakeDialog setup;
+  FakeDialog prompt;
+  Hwnd tray = wm.AddTopLevel("tray", L"", L"Shell_TrayWnd");
+  Hwnd overflow = wm.AddTopLevel("overflow", L"", L"NotifyIconOverflowWindow");
+  Hwnd other = wm.AddTopLevel("other", L"Notepad", L"Notepad", kHalf);
+  Hwnd meeting = nullptr;
+  Hwnd taskmgr = nullptr;
+
+  Desktop() {
+    setup.handle = wm.AddTopLevel("setup", L"StudyFence设置", L"TFrmSetup");
+    prompt.handle = wm.AddTopLevel("prompt", L"输入解锁密码", L"TFrmPassword");
+    enforcer.TrayWnd = tray;
+    enforcer.AttachDialogs(&setup, &prompt);
+    wm.foreground = other;
+  }
+
+  Hwnd AddMeeting(const std::string& name, Rect rect = kMaximised, bool withChild = true) {
+    Hwnd h = wm.AddTopLevel(name, L"腾讯会议", L"TXGuiFoundation", rect);
+    if (withChild) wm.AddChild(h, L"TxGuiFoundation");
+    return h;
+  }
+  void AddTaskManager() { taskmgr = wm.AddTopLevel("taskmgr", L"任务管理器", L"TaskManagerWindow"); }
+};
+
+struct TickCase {
+  const char* name;
+  std::function<void(Desktop&)> arrange;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
+
+class EnforceTickTest : public testing::TestWithParam<TickCase> {};
+
+TEST_P(EnforceTickTest, MakesExactlyTheseRequests) {
+  Desktop d;
+  GetParam().arrange(d);
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, GetParam().expected);
+}
+
+const TickCase kTickCases[] = {
+    {"NoMeetingWindow_DoesNothing", [](Desktop&) {}, {}},
+    {"NoMeetingWindow_TaskManagerInFront_Minimised",
+     [](Desktop& d) {
+       d.AddTaskManager();
+       d.wm.foreground = d.taskmgr;
+     },
+     {kMinimiseTaskManager}},
+    {"OtherWindowInFront_RaisesMeeting", [](Desktop& d) { d.meeting = d.AddMeeting("meeting"); },
+     {kRaiseMeeting}},
+    {"MeetingInFrontAndFullScreen_NothingToDo",
+     [](Desktop& d) { d.wm.foreground = d.meeting = d.AddMeeting("meeting"); }, {}},
+    {"MeetingMinimised_RaisedAndMaximised",
+     [](Desktop& d) { d.meeting = d.AddMeeting("meeting", kMinimised); },
+     {kRaiseMeeting, kMaximiseMeeting}},
+    {"MeetingInFrontButNotFullScreen_OnlyMaximised",
+     [](Desktop& d) { d.wm.foreground = d.meeting = d.AddMeeting("meeting", kHalf); },
+     {kMaximiseMeeting}},
+    {"TaskbarInFront_NotRaisedButStillMaximised",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting", kHalf);
+       d.wm.foreground = d.tray;
+     },
+     {kMaximiseMeeting}},
+    {"OverflowWindowInFront_NotRaised",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.wm.foreground = d.overflow;
+     },
+     {}},
+    {"OverflowClassIsComparedCaseSensitively",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.wm.foreground = d.wm.AddTopLevel("lookalike", L"", L"notifyiconoverflowwindow");
+     },
+     {kRaiseMeeting}},
+    {"PromptShowingAndInFront_PromptRaisedMeetingNot",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.prompt.isShow = true;
+       d.wm.foreground = d.prompt.handle;
+     },
+     {kRaisePrompt}},
+    {"PromptShowingBehind_MeetingThenPromptRaised",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.prompt.isShow = true;
+     },
+     {kRaiseMeeting, kRaisePrompt}},
+    {"SetupShowing_MeetingReleasedSetupRaised",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting", kMinimised);
+       d.setup.isShow = true;
+     },
+     {kReleaseMeeting, kRaiseSetup}},
+    {"SetupAndPromptShowing_SetupModeOnly",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.setup.isShow = true;
+       d.prompt.isShow = true;
+       d.wm.foreground = d.prompt.handle;
+     },
+     {kReleaseMeeting, kRaiseSetup}},
+    {"SetupShowingAndTaskManagerInFront_StillMinimised",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.setup.isShow = true;
+       d.AddTaskManager();
+       d.wm.foreground = d.taskmgr;
+     },
+     {kMinimiseTaskManager, kReleaseMeeting, kRaiseSetup}},
+    {"TaskManagerInFront_MinimisedAndMeetingRaised",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.AddTaskManager();
+       d.wm.foreground = d.taskmgr;
+     },
+     {kMinimiseTaskManager, kRaiseMeeting}},
+    {"TaskManagerBehind_LeftAlone",
+     [](Desktop& d) {
+       d.AddTaskManager();
+       d.wm.foreground = d.meeting = d.AddMeeting("meeting");
+     },
+     {}},
+    {"SameTitleWithoutChild_Ignored",
+     [](Desktop& d) { d.AddMeeting("impostor", kHalf, /*withChild=*/false); }, {}},
+    {"SeveralTitled_FirstWithChildTaken",
+     [](Desktop& d) {
+       d.AddMeeting("impostor", kHalf, /*withChild=*/false);
+       d.meeting = d.AddMeeting("meeting");
+       d.AddMeeting("second", kHalf);
+     },
+     {kRaiseMeeting}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnforceTickTest, testing::ValuesIn(kTickCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EnforceTick, MeetingWindowClosed_StaleHandleKeptUntilAnotherIsFound) {
+  Desktop d;
+  Hwnd first = d.AddMeeting("meeting");
+  d.enforcer.EnforceTick();
+  ASSERT_EQ(d.enforcer.hwndFind, first);
+
+  d.wm.Remove(first);
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.enforcer.hwndFind, first);
+  // The calls still go to the closed window; they have no effect there.
+  ASSERT_EQ(d.wm.log.size(), 2u);
+  EXPECT_TRUE(d.wm.log[1].starts_with("PostMessage closed#"));
+
+  Hwnd second = d.AddMeeting("meeting2");
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.enforcer.hwndFind, second);
+}
+
+TEST(EnforceTick, DialogsNotCreatedYet_CountAsNotShowing) {
+  Desktop d;
+  d.enforcer.AttachDialogs(nullptr, nullptr);
+  d.meeting = d.AddMeeting("meeting");
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, std::vector<std::string>{kRaiseMeeting});
+}
+
+TEST(MinimizeTaskManager, RecordsWhatItSaw) {
+  Desktop d;
+  d.AddTaskManager();
+  EXPECT_FALSE(d.enforcer.MinimizeTaskManager());
+  EXPECT_EQ(d.enforcer.taskHwnd, d.taskmgr);
+  EXPECT_EQ(d.enforcer.foreHwnd, d.other);
+
+  d.wm.foreground = d.taskmgr;
+  EXPECT_TRUE(d.enforcer.MinimizeTaskManager());
+}
+
+struct FullScreenCase {
+  const char* name;
+  Rect window;
+  bool fullScreen;
+};
+
+void PrintTo(const FullScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class IsFullScreenTest : public testing::TestWithParam<FullScreenCase> {};
+
+TEST_P(IsFullScreenTest, AgainstA1280x800Desktop) {
+  Desktop d;
+  d.enforcer.hwndFind = d.AddMeeting("meeting", GetParam().window);
+  EXPECT_EQ(d.enforcer.IsFullScreen(), GetParam().fullScreen);
+}
+
+const FullScreenCase kFullScreenCases[] = {
+    {"ExactlyTheDesktop", {0, 0, 1280, 800}, true},
+    {"Maximised", kMaximised, true},
+    {"HundredPixelsFreeAtBottom", {0, 0, 1280, 700}, true},
+    {"HundredAndOnePixelsFreeAtBottom", {0, 0, 1280, 699}, false},
+    {"OnePixelFreeAtLeft", {1, 0, 1280, 800}, false},
+    {"OnePixelFreeAtTop", {0, 1, 1280, 800}, false},
+    {"OnePixelFreeAtRight", {0, 0, 1279, 800}, false},
+    {"MinimisedOffScreen", kMinimised, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, IsFullScreenTest, testing::ValuesIn(kFullScreenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,79 @@
+// Plays the meeting program: a top-level window titled "腾讯会议" with a "TxGuiFoundation" child.
+//   --no-child        the same title without the child (must be left alone)
+//   --hang-after MS   stop handling messages after MS milliseconds (a hung meeting program)
+//   --minimized       start minimised
+//   --title TEXT      another title
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cwchar>
+#include <string>
+
+namespace {
+
+constexpr UINT_PTR kHangTimer = 1;
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_TIMER:
+      if (wParam == kHangTimer) {
+        // Never returns: from now on nothing sent to this window is ever handled.
+        for (;;) Sleep(1000);
+      }
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  bool withChild = true;
+  bool minimized = false;
+  int hangAfterMs = -1;
+  std::wstring title = L"腾讯会议";
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  for (int i = 1; i < argc; ++i) {
+    if (wcscmp(argv[i], L"--no-child") == 0) withChild = false;
+    if (wcscmp(argv[i], L"--minimized") == 0) minimized = true;
+    if (wcscmp(argv[i], L"--hang-after") == 0 && i + 1 < argc) hangAfterMs = _wtoi(argv[++i]);
+    if (wcscmp(argv[i], L"--title") == 0 && i + 1 < argc) title = argv[++i];
+  }
+  LocalFree(argv);
+
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = instance;
+  wc.hbrBackground = CreateSolidBrush(RGB(40, 120, 200));
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = L"MeetingStandIn";
+  RegisterClassW(&wc);
+  HWND main = CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 200, 150,
+                              640, 400, nullptr, nullptr, instance, nullptr);
+
+  if (withChild) {
+    WNDCLASSW child{};
+    child.lpfnWndProc = DefWindowProcW;
+    child.hInstance = instance;
+    child.hbrBackground = CreateSolidBrush(RGB(250, 250, 250));
+    child.lpszClassName = L"TxGuiFoundation";
+    RegisterClassW(&child);
+    CreateWindowExW(0, child.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 20, 20, 200, 120, main,
+                    nullptr, instance, nullptr);
+  }
+  ShowWindow(main, minimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
+  UpdateWindow(main);
+  if (hangAfterMs >= 0) SetTimer(main, kHangTimer, hangAfterMs, nullptr);
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}

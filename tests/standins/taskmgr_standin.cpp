@@ -1,0 +1,34 @@
+// Plays Windows Task Manager: a window of class "TaskManagerWindow" that comes to the front when
+// started. (Wine's own taskmgr.exe is a dialog of another class, so it would not be recognised.)
+#include <windows.h>
+
+namespace {
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = instance;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = L"TaskManagerWindow";
+  RegisterClassW(&wc);
+  HWND main = CreateWindowExW(0, wc.lpszClassName, L"任务管理器", WS_OVERLAPPEDWINDOW, 300, 200,
+                              480, 360, nullptr, nullptr, instance, nullptr);
+  ShowWindow(main, SW_SHOWNORMAL);
+  SetForegroundWindow(main);
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}

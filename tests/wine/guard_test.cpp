@@ -1,0 +1,158 @@
+// The guard against real windows: StudyFence.exe, a stand-in meeting program and a stand-in Task
+// Manager, each its own process, under the real window manager.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "support/TestBed.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testbed::Process;
+using testbed::WaitUntil;
+
+constexpr wchar_t kSomeDigest[] = L"5EBE2294ECD0E0F08EAB7690D2A6EE69";
+
+std::wstring Exe(const wchar_t* name) { return testbed::BinDir() + L"\\" + name; }
+
+bool Pinned(HWND hwnd) { return IsZoomed(hwnd) && testbed::IsTopmost(hwnd); }
+
+class GuardTest : public testing::Test {
+ protected:
+  // A stored password keeps the first-run setup dialog (which releases the meeting window) away.
+  void SetUp() override { testbed::StoreDigest(kSomeDigest); }
+  void TearDown() override { testbed::ClearSettings(); }
+
+  HWND StartMeeting(Process& process, const std::wstring& args = L"") {
+    process = Process(Exe(L"meeting_standin.exe"), args);
+    HWND hwnd = nullptr;
+    WaitUntil([&] { return (hwnd = testbed::FindProcessWindow(process.Id(), L"MeetingStandIn")); });
+    return hwnd;
+  }
+  HWND StartTaskManager(Process& process) {
+    process = Process(Exe(L"taskmgr_standin.exe"));
+    HWND hwnd = nullptr;
+    WaitUntil([&] { return (hwnd = testbed::FindProcessWindow(process.Id(), L"TaskManagerWindow")); });
+    return hwnd;
+  }
+  void StartGuard() {
+    guard_ = Process(Exe(L"StudyFence.exe"));
+    ASSERT_TRUE(guard_.Started());
+  }
+
+  Process guard_;
+};
+
+TEST_F(GuardTest, MeetingWindow_BecomesTopmostAndMaximised) {
+  Process meeting;
+  HWND window = StartMeeting(meeting);
+  ASSERT_NE(window, nullptr);
+  ASSERT_FALSE(IsZoomed(window));
+
+  StartGuard();
+  EXPECT_TRUE(WaitUntil([&] { return Pinned(window); }, 5s));
+}
+
+TEST_F(GuardTest, SameTitledWindowWithoutChild_IsLeftAlone) {
+  Process impostor;
+  HWND window = StartMeeting(impostor, L"--no-child");
+  ASSERT_NE(window, nullptr);
+
+  StartGuard();
+  testbed::Pump(1500ms);  // several ticks
+  EXPECT_FALSE(IsZoomed(window));
+  EXPECT_FALSE(testbed::IsTopmost(window));
+}
+
+TEST_F(GuardTest, MinimisedMeetingWindow_IsMaximisedAgain) {
+  Process meeting;
+  HWND window = StartMeeting(meeting);
+  StartGuard();
+  ASSERT_TRUE(WaitUntil([&] { return Pinned(window); }, 5s));
+
+  PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, 2s));
+  EXPECT_TRUE(WaitUntil([&] { return Pinned(window) && !IsIconic(window); }, 5s));
+}
+
+TEST_F(GuardTest, TaskManagerInFront_IsMinimisedWithoutMeetingWindow) {
+  StartGuard();
+  Process taskmgr;
+  HWND window = StartTaskManager(taskmgr);
+  ASSERT_NE(window, nullptr);
+  SetForegroundWindow(window);
+  EXPECT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, 5s));
+}
+
+TEST_F(GuardTest, TaskManagerInFront_IsMinimisedWithMeetingWindow) {
+  Process meeting;
+  HWND meetingWindow = StartMeeting(meeting);
+  StartGuard();
+  ASSERT_TRUE(WaitUntil([&] { return Pinned(meetingWindow); }, 5s));
+
+  Process taskmgr;
+  HWND window = StartTaskManager(taskmgr);
+  SetForegroundWindow(window);
+  EXPECT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return Pinned(meetingWindow); }, 2s))
+      << "zoomed " << IsZoomed(meetingWindow) << " topmost " << testbed::IsTopmost(meetingWindow);
+}
+
+TEST_F(GuardTest, TaskManagerBehind_IsLeftAlone) {
+  Process taskmgr;
+  HWND window = StartTaskManager(taskmgr);
+  Process meeting;
+  HWND meetingWindow = StartMeeting(meeting);
+  SetForegroundWindow(meetingWindow);
+  ASSERT_NE(GetForegroundWindow(), window);
+
+  StartGuard();
+  ASSERT_TRUE(WaitUntil([&] { return Pinned(meetingWindow); }, 5s));
+  testbed::Pump(1000ms);
+  EXPECT_FALSE(IsIconic(window));
+}
+
+TEST_F(GuardTest, HungMeetingProgram_DoesNotStopTheGuard) {
+  Process meeting;
+  HWND meetingWindow = StartMeeting(meeting, L"--hang-after 1500");
+  StartGuard();
+  ASSERT_TRUE(WaitUntil([&] { return Pinned(meetingWindow); }, 5s));
+  Sleep(2000);  // the meeting program no longer handles anything
+
+  // A z-order request that waited for the meeting program would freeze the guard's timer here.
+  Process taskmgr;
+  HWND window = StartTaskManager(taskmgr);
+  SetForegroundWindow(window);
+  EXPECT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, 5s));
+}
+
+class SingleInstanceTest : public GuardTest {};
+
+TEST_F(SingleInstanceTest, SecondCopy_EndsAtOnceWithExitCodeZero) {
+  StartGuard();
+  ASSERT_TRUE(WaitUntil([&] {
+    return testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant") != nullptr;
+  }));
+
+  Process second(Exe(L"StudyFence.exe"));
+  EXPECT_EQ(second.WaitForExit(10s), 0u);
+  testbed::Pump(500ms);
+  EXPECT_TRUE(guard_.Running());
+}
+
+TEST_F(SingleInstanceTest, CopyStartedAfterTheFirstEnded_Runs) {
+  StartGuard();
+  ASSERT_TRUE(WaitUntil([&] {
+    return testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant") != nullptr;
+  }));
+  guard_.Kill();  // leaves the mutex abandoned, which must not count as a running copy
+
+  Process next(Exe(L"StudyFence.exe"));
+  EXPECT_EQ(next.WaitForExit(1500ms), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_TRUE(next.Running());
+}
+
+}  // namespace
