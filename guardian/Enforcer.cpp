@@ -8,7 +8,8 @@ using winapi::Hwnd;
 
 void Enforcer::EnforceTick() {
   FindMeetingWindow();
-  if (hwndFind == nullptr) return;
+  if (hwndFind == nullptr)
+    return;
 
   if (SetupShowing()) {
     wm_.SetWindowPos(hwndFind, winapi::kHwndNoTopmost, 0, 0, 0, 0, kForeignZOrderFlags);
@@ -57,10 +58,14 @@ bool Enforcer::IsAllowedForeground() {
   wchar_t className[winapi::kClassNameMax + 1] = {};
   wm_.GetClassNameW(foreHwnd, className, winapi::kClassNameMax);
 
-  if (foreHwnd == hwndFind) return true;
-  if (foreHwnd == PromptWindow()) return true;
-  if (foreHwnd == SetupWindow()) return true;
-  if (foreHwnd == TrayWnd) return true;
+  if (foreHwnd == hwndFind)
+    return true;
+  if (foreHwnd == PromptWindow())
+    return true;
+  if (foreHwnd == SetupWindow())
+    return true;
+  if (foreHwnd == TrayWnd)
+    return true;
   return std::wcscmp(className, kOverflowClass) == 0;
 }
 

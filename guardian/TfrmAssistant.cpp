@@ -39,7 +39,8 @@ void TfrmAssistant::FormCreate() {
 }
 
 void TfrmAssistant::OnTimer(UINT_PTR id) {
-  if (id == kTimer1Id) Timer1Timer();
+  if (id == kTimer1Id)
+    Timer1Timer();
 }
 
 }  // namespace guardian

@@ -15,7 +15,8 @@ class Unique {
   explicit Unique(Handle handle) : handle_(handle) {}
   Unique(Unique&& other) noexcept : handle_(other.release()) {}
   Unique& operator=(Unique&& other) noexcept {
-    if (this != &other) reset(other.release());
+    if (this != &other)
+      reset(other.release());
     return *this;
   }
   Unique(const Unique&) = delete;
@@ -28,7 +29,8 @@ class Unique {
   Handle release() { return std::exchange(handle_, Traits::Invalid()); }
   void reset(Handle handle = Traits::Invalid()) {
     Handle old = std::exchange(handle_, handle);
-    if (old != Traits::Invalid()) Traits::Close(old);
+    if (old != Traits::Invalid())
+      Traits::Close(old);
   }
   // For APIs that return the handle through an out-parameter.
   Handle* put() {

@@ -23,18 +23,24 @@ Hwnd Win32WindowManager::FindWindowExW(Hwnd parent, Hwnd childAfter, const wchar
   return ::FindWindowExW(parent, childAfter, className, title);
 }
 
-Hwnd Win32WindowManager::GetForegroundWindow() { return ::GetForegroundWindow(); }
+Hwnd Win32WindowManager::GetForegroundWindow() {
+  return ::GetForegroundWindow();
+}
 
 int Win32WindowManager::GetClassNameW(Hwnd window, wchar_t* buffer, int maxCount) {
-  if (maxCount > 0) buffer[0] = L'\0';
+  if (maxCount > 0)
+    buffer[0] = L'\0';
   return ::GetClassNameW(window, buffer, maxCount);
 }
 
-Hwnd Win32WindowManager::GetDesktopWindow() { return ::GetDesktopWindow(); }
+Hwnd Win32WindowManager::GetDesktopWindow() {
+  return ::GetDesktopWindow();
+}
 
 bool Win32WindowManager::GetWindowRect(Hwnd window, Rect& rect) {
   RECT r{};
-  if (!::GetWindowRect(window, &r)) return false;
+  if (!::GetWindowRect(window, &r))
+    return false;
   rect = {r.left, r.top, r.right, r.bottom};
   return true;
 }

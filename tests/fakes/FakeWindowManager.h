@@ -49,8 +49,8 @@ class FakeWindowManager final : public winapi::WindowManager {
     return FindWindowExW(nullptr, nullptr, className, title);
   }
 
-  winapi::Hwnd FindWindowExW(winapi::Hwnd parent, winapi::Hwnd childAfter,
-                             const wchar_t* className, const wchar_t* title) override {
+  winapi::Hwnd FindWindowExW(winapi::Hwnd parent, winapi::Hwnd childAfter, const wchar_t* className,
+                             const wchar_t* title) override {
     bool started = childAfter == nullptr;
     for (winapi::Hwnd h : order_) {
       if (!started) {
@@ -58,9 +58,12 @@ class FakeWindowManager final : public winapi::WindowManager {
         continue;
       }
       const Window& w = windows_.at(h);
-      if (h == desktop_ || w.parent != parent) continue;
-      if (className != nullptr && !SameClass(w.className, className)) continue;
-      if (title != nullptr && w.title != title) continue;
+      if (h == desktop_ || w.parent != parent)
+        continue;
+      if (className != nullptr && !SameClass(w.className, className))
+        continue;
+      if (title != nullptr && w.title != title)
+        continue;
       return h;
     }
     return nullptr;
@@ -70,7 +73,8 @@ class FakeWindowManager final : public winapi::WindowManager {
 
   int GetClassNameW(winapi::Hwnd window, wchar_t* buffer, int maxCount) override {
     auto it = windows_.find(window);
-    if (it == windows_.end() || maxCount <= 0) return 0;
+    if (it == windows_.end() || maxCount <= 0)
+      return 0;
     std::wstring name = it->second.className.substr(0, maxCount - 1);
     name.copy(buffer, name.size());
     buffer[name.size()] = L'\0';
@@ -81,7 +85,8 @@ class FakeWindowManager final : public winapi::WindowManager {
 
   bool GetWindowRect(winapi::Hwnd window, winapi::Rect& rect) override {
     auto it = windows_.find(window);
-    if (it == windows_.end()) return false;
+    if (it == windows_.end())
+      return false;
     rect = it->second.rect;
     return true;
   }
@@ -89,7 +94,8 @@ class FakeWindowManager final : public winapi::WindowManager {
   bool SetWindowPos(winapi::Hwnd window, winapi::Hwnd insertAfter, int x, int y, int cx, int cy,
                     unsigned flags) override {
     std::string entry = "SetWindowPos " + Name(window) + " " + InsertAfter(insertAfter);
-    if (x != 0 || y != 0 || cx != 0 || cy != 0) entry += " moved";
+    if (x != 0 || y != 0 || cx != 0 || cy != 0)
+      entry += " moved";
     entry += FlagsText(flags);
     log.push_back(entry);
     return windows_.contains(window);
@@ -119,34 +125,44 @@ class FakeWindowManager final : public winapi::WindowManager {
  private:
   static bool SameClass(const std::wstring& a, const wchar_t* b) {
     std::wstring other(b);
-    if (a.size() != other.size()) return false;
+    if (a.size() != other.size())
+      return false;
     for (size_t i = 0; i < a.size(); ++i) {
-      if (std::towlower(a[i]) != std::towlower(other[i])) return false;
+      if (std::towlower(a[i]) != std::towlower(other[i]))
+        return false;
     }
     return true;
   }
 
   std::string Name(winapi::Hwnd window) const {
-    if (window == nullptr) return "null";
+    if (window == nullptr)
+      return "null";
     auto it = windows_.find(window);
-    if (it != windows_.end()) return it->second.name;
+    if (it != windows_.end())
+      return it->second.name;
     auto gone = std::to_string(reinterpret_cast<std::uintptr_t>(window));
     return "closed#" + gone;
   }
 
   static std::string InsertAfter(winapi::Hwnd h) {
-    if (h == winapi::kHwndTopmost) return "TOPMOST";
-    if (h == winapi::kHwndNoTopmost) return "NOTOPMOST";
+    if (h == winapi::kHwndTopmost)
+      return "TOPMOST";
+    if (h == winapi::kHwndNoTopmost)
+      return "NOTOPMOST";
     return "other";
   }
 
   static std::string FlagsText(unsigned flags) {
     std::string text;
-    if (flags & winapi::kSwpNoMove) text += " NOMOVE";
-    if (flags & winapi::kSwpNoSize) text += " NOSIZE";
-    if (flags & winapi::kSwpAsyncWindowPos) text += " ASYNC";
+    if (flags & winapi::kSwpNoMove)
+      text += " NOMOVE";
+    if (flags & winapi::kSwpNoSize)
+      text += " NOSIZE";
+    if (flags & winapi::kSwpAsyncWindowPos)
+      text += " ASYNC";
     unsigned known = winapi::kSwpNoMove | winapi::kSwpNoSize | winapi::kSwpAsyncWindowPos;
-    if (flags & ~known) text += " +other";
+    if (flags & ~known)
+      text += " +other";
     return text;
   }
 

@@ -53,10 +53,13 @@ struct Desktop {
 
   Hwnd AddMeeting(const std::string& name, Rect rect = kMaximised, bool withChild = true) {
     Hwnd h = wm.AddTopLevel(name, L"腾讯会议", L"TXGuiFoundation", rect);
-    if (withChild) wm.AddChild(h, L"TxGuiFoundation");
+    if (withChild)
+      wm.AddChild(h, L"TxGuiFoundation");
     return h;
   }
-  void AddTaskManager() { taskmgr = wm.AddTopLevel("taskmgr", L"任务管理器", L"TaskManagerWindow"); }
+  void AddTaskManager() {
+    taskmgr = wm.AddTopLevel("taskmgr", L"任务管理器", L"TaskManagerWindow");
+  }
 };
 
 struct TickCase {
@@ -65,7 +68,9 @@ struct TickCase {
   std::vector<std::string> expected;
 };
 
-void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TickCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EnforceTickTest : public testing::TestWithParam<TickCase> {};
 
@@ -84,10 +89,12 @@ const TickCase kTickCases[] = {
        d.wm.foreground = d.taskmgr;
      },
      {kMinimiseTaskManager}},
-    {"OtherWindowInFront_RaisesMeeting", [](Desktop& d) { d.meeting = d.AddMeeting("meeting"); },
+    {"OtherWindowInFront_RaisesMeeting",
+     [](Desktop& d) { d.meeting = d.AddMeeting("meeting"); },
      {kRaiseMeeting}},
     {"MeetingInFrontAndFullScreen_NothingToDo",
-     [](Desktop& d) { d.wm.foreground = d.meeting = d.AddMeeting("meeting"); }, {}},
+     [](Desktop& d) { d.wm.foreground = d.meeting = d.AddMeeting("meeting"); },
+     {}},
     {"MeetingMinimised_RaisedAndMaximised",
      [](Desktop& d) { d.meeting = d.AddMeeting("meeting", kMinimised); },
      {kRaiseMeeting, kMaximiseMeeting}},
@@ -161,7 +168,8 @@ const TickCase kTickCases[] = {
      },
      {}},
     {"SameTitleWithoutChild_Ignored",
-     [](Desktop& d) { d.AddMeeting("impostor", kHalf, /*withChild=*/false); }, {}},
+     [](Desktop& d) { d.AddMeeting("impostor", kHalf, /*withChild=*/false); },
+     {}},
     {"SeveralTitled_FirstWithChildTaken",
      [](Desktop& d) {
        d.AddMeeting("impostor", kHalf, /*withChild=*/false);
@@ -218,7 +226,9 @@ struct FullScreenCase {
   bool fullScreen;
 };
 
-void PrintTo(const FullScreenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FullScreenCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class IsFullScreenTest : public testing::TestWithParam<FullScreenCase> {};
 

@@ -18,8 +18,24 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_TIMER:
       if (wParam == kHangTimer) {
         // Never returns: from now on nothing sent to this window is ever handled.
-        for (;;) Sleep(1000);
+        for (;;)
+          Sleep(1000);
       }
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT client;
+      GetClientRect(hwnd, &client);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(255, 255, 255));
+      DrawTextW(dc, L"腾讯会议 (stand-in meeting window)", -1, &client,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_SIZE:
+      InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -39,10 +55,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   for (int i = 1; i < argc; ++i) {
-    if (wcscmp(argv[i], L"--no-child") == 0) withChild = false;
-    if (wcscmp(argv[i], L"--minimized") == 0) minimized = true;
-    if (wcscmp(argv[i], L"--hang-after") == 0 && i + 1 < argc) hangAfterMs = _wtoi(argv[++i]);
-    if (wcscmp(argv[i], L"--title") == 0 && i + 1 < argc) title = argv[++i];
+    if (wcscmp(argv[i], L"--no-child") == 0)
+      withChild = false;
+    if (wcscmp(argv[i], L"--minimized") == 0)
+      minimized = true;
+    if (wcscmp(argv[i], L"--hang-after") == 0 && i + 1 < argc)
+      hangAfterMs = _wtoi(argv[++i]);
+    if (wcscmp(argv[i], L"--title") == 0 && i + 1 < argc)
+      title = argv[++i];
   }
   LocalFree(argv);
 
@@ -68,7 +88,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   }
   ShowWindow(main, minimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
   UpdateWindow(main);
-  if (hangAfterMs >= 0) SetTimer(main, kHangTimer, hangAfterMs, nullptr);
+  if (hangAfterMs >= 0)
+    SetTimer(main, kHangTimer, hangAfterMs, nullptr);
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -16,9 +16,13 @@ using testbed::WaitUntil;
 
 constexpr wchar_t kSomeDigest[] = L"5EBE2294ECD0E0F08EAB7690D2A6EE69";
 
-std::wstring Exe(const wchar_t* name) { return testbed::BinDir() + L"\\" + name; }
+std::wstring Exe(const wchar_t* name) {
+  return testbed::BinDir() + L"\\" + name;
+}
 
-bool Pinned(HWND hwnd) { return IsZoomed(hwnd) && testbed::IsTopmost(hwnd); }
+bool Pinned(HWND hwnd) {
+  return IsZoomed(hwnd) && testbed::IsTopmost(hwnd);
+}
 
 class GuardTest : public testing::Test {
  protected:
@@ -35,7 +39,8 @@ class GuardTest : public testing::Test {
   HWND StartTaskManager(Process& process) {
     process = Process(Exe(L"taskmgr_standin.exe"));
     HWND hwnd = nullptr;
-    WaitUntil([&] { return (hwnd = testbed::FindProcessWindow(process.Id(), L"TaskManagerWindow")); });
+    WaitUntil(
+        [&] { return (hwnd = testbed::FindProcessWindow(process.Id(), L"TaskManagerWindow")); });
     return hwnd;
   }
   void StartGuard() {
@@ -122,20 +127,46 @@ TEST_F(GuardTest, HungMeetingProgram_DoesNotStopTheGuard) {
   ASSERT_TRUE(WaitUntil([&] { return Pinned(meetingWindow); }, 5s));
   Sleep(2000);  // the meeting program no longer handles anything
 
-  // A z-order request that waited for the meeting program would freeze the guard's timer here.
+  // Task Manager in front makes the tick minimise it and then raise the meeting window. A raise
+  // that waited for the hung program would freeze the guard after that first minimise, so Task
+  // Manager is brought back and must be minimised again.
   Process taskmgr;
   HWND window = StartTaskManager(taskmgr);
-  SetForegroundWindow(window);
-  EXPECT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, 5s));
+  for (int round = 0; round < 2; ++round) {
+    ShowWindow(window, SW_RESTORE);
+    SetForegroundWindow(window);
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, 5s)) << "round " << round;
+  }
+}
+
+TEST_F(GuardTest, Controller_IsShownInvisiblyAndWithoutTaskbarButton) {
+  StartGuard();
+  HWND controller = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    controller = testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant");
+    return controller != nullptr && IsWindowVisible(controller);
+  }));
+  const LONG exStyle = GetWindowLongW(controller, GWL_EXSTYLE);
+  EXPECT_EQ(exStyle & ~WS_EX_LAYERED, WS_EX_TOOLWINDOW);
+  EXPECT_TRUE(exStyle & WS_EX_LAYERED);
+
+  // The window that would carry the taskbar button is hidden and tool-styled once a form shows.
+  HWND appWindow = testbed::FindProcessWindow(guard_.Id(), L"TApplication");
+  ASSERT_NE(appWindow, nullptr);
+  EXPECT_FALSE(IsWindowVisible(appWindow));
+  // The window manager itself adds the edge style to a captioned window, as Windows does.
+  EXPECT_EQ(GetWindowLongW(appWindow, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, WS_EX_TOOLWINDOW);
+  wchar_t title[64] = {};
+  GetWindowTextW(appWindow, title, 64);
+  EXPECT_STREQ(title, L"StudyFence");
 }
 
 class SingleInstanceTest : public GuardTest {};
 
 TEST_F(SingleInstanceTest, SecondCopy_EndsAtOnceWithExitCodeZero) {
   StartGuard();
-  ASSERT_TRUE(WaitUntil([&] {
-    return testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant") != nullptr;
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant") != nullptr; }));
 
   Process second(Exe(L"StudyFence.exe"));
   EXPECT_EQ(second.WaitForExit(10s), 0u);
@@ -145,9 +176,8 @@ TEST_F(SingleInstanceTest, SecondCopy_EndsAtOnceWithExitCodeZero) {
 
 TEST_F(SingleInstanceTest, CopyStartedAfterTheFirstEnded_Runs) {
   StartGuard();
-  ASSERT_TRUE(WaitUntil([&] {
-    return testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant") != nullptr;
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant") != nullptr; }));
   guard_.Kill();  // leaves the mutex abandoned, which must not count as a running copy
 
   Process next(Exe(L"StudyFence.exe"));

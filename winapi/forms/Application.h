@@ -34,7 +34,8 @@ class TApplication {
   T& CreateForm(Args&&... args) {
     auto form = std::make_unique<T>(*this, std::forward<Args>(args)...);
     T& ref = *form;
-    if (mainForm_ == nullptr) mainForm_ = &ref;
+    if (mainForm_ == nullptr)
+      mainForm_ = &ref;
     forms_.push_back(std::move(form));
     return ref;
   }

@@ -46,8 +46,8 @@ void Form::CreateForm(const FormDesign& design) {
   }
 
   font_.reset(CreateFontW(design.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, design.fontFace));
+                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, design.fontFace));
   stayOnTop_ = design.stayOnTop;
 
   CreateArgs args{design.className};
@@ -73,14 +73,17 @@ void Form::Show() {
   SetForegroundWindow(Handle());
 }
 
-void Form::Hide() { ShowWindow(Handle(), SW_HIDE); }
+void Form::Hide() {
+  ShowWindow(Handle(), SW_HIDE);
+}
 
 void Form::Close() {
   if (inModal_) {
     ModalResult = mrCancel;
     return;
   }
-  if (!Visible()) return;
+  if (!Visible())
+    return;
   FormClose();
   Hide();
 }
@@ -101,7 +104,8 @@ int Form::ShowModal() {
   }
   inModal_ = false;
 
-  for (HWND hwnd : disabled.windows) EnableWindow(hwnd, TRUE);
+  for (HWND hwnd : disabled.windows)
+    EnableWindow(hwnd, TRUE);
   FormClose();
   Hide();
   return ModalResult;
@@ -118,7 +122,8 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SHOWWINDOW: {
       LRESULT result = DefaultHandler(message, wParam, lParam);
       // The application window carries the taskbar button; keep it hidden and tool-styled.
-      if (!app_.MainFormOnTaskBar) HideApplicationWindow();
+      if (!app_.MainFormOnTaskBar)
+        HideApplicationWindow();
       return result;
     }
     case WM_CLOSE:
@@ -129,7 +134,8 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         HWND focus = GetFocus();
         if (focus == nullptr || !IsChild(Handle(), focus)) {
           HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE);
-          if (first != nullptr) SetFocus(first);
+          if (first != nullptr)
+            SetFocus(first);
         }
         return 0;
       }
@@ -141,8 +147,8 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnTimer(wParam);
       return 0;
     case WM_CTLCOLORSTATIC:
-      if (HBRUSH brush = OnCtlColorStatic(reinterpret_cast<HDC>(wParam),
-                                          reinterpret_cast<HWND>(lParam))) {
+      if (HBRUSH brush =
+              OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam))) {
         return reinterpret_cast<LRESULT>(brush);
       }
       break;

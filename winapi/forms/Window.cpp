@@ -4,11 +4,13 @@ namespace forms {
 
 Window::~Window() {
   // Messages sent while the window is destroyed must not reach a half-destroyed object.
-  if (hwnd_) SetWindowLongPtrW(hwnd_.get(), GWLP_USERDATA, 0);
+  if (hwnd_)
+    SetWindowLongPtrW(hwnd_.get(), GWLP_USERDATA, 0);
 }
 
 Window* Window::FromHandle(HWND hwnd) {
-  if (hwnd == nullptr) return nullptr;
+  if (hwnd == nullptr)
+    return nullptr;
   // Only our own classes use this thunk; anything else (controls, other programs) is not ours.
   if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != &Window::Thunk) {
     return nullptr;
@@ -32,9 +34,9 @@ bool Window::CreateHandle(const CreateArgs& args) {
     RegisterClassExW(&wc);
   }
   const RECT& b = args.bounds;
-  HWND hwnd = CreateWindowExW(args.exStyle, args.className, args.caption, args.style, b.left,
-                              b.top, b.right - b.left, b.bottom - b.top, args.parent, nullptr,
-                              instance, this);
+  HWND hwnd =
+      CreateWindowExW(args.exStyle, args.className, args.caption, args.style, b.left, b.top,
+                      b.right - b.left, b.bottom - b.top, args.parent, nullptr, instance, this);
   return hwnd != nullptr;
 }
 
@@ -49,7 +51,8 @@ LRESULT CALLBACK Window::Thunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     self->hwnd_.reset(hwnd);
   }
   auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (self == nullptr)
+    return DefWindowProcW(hwnd, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self->hwnd_.release();

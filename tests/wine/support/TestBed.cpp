@@ -13,14 +13,15 @@ std::wstring BinDir() {
 
 Process::Process(const std::wstring& exe, const std::wstring& args) {
   std::wstring command = L"\"" + exe + L"\"";
-  if (!args.empty()) command += L" " + args;
+  if (!args.empty())
+    command += L" " + args;
   std::vector<wchar_t> buffer(command.begin(), command.end());
   buffer.push_back(L'\0');
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                     &si, &pi)) {
+  if (CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                     &pi)) {
     CloseHandle(pi.hThread);
     process_.reset(pi.hProcess);
     id_ = pi.dwProcessId;
@@ -29,14 +30,17 @@ Process::Process(const std::wstring& exe, const std::wstring& args) {
   }
 }
 
-Process::~Process() { Kill(); }
+Process::~Process() {
+  Kill();
+}
 
 bool Process::Running() const {
   return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
 }
 
 DWORD Process::WaitForExit(std::chrono::milliseconds timeout) {
-  if (!process_) return STILL_ACTIVE;
+  if (!process_)
+    return STILL_ACTIVE;
   if (WaitForSingleObject(process_.get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
     return STILL_ACTIVE;
   }
@@ -56,8 +60,10 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
                std::chrono::milliseconds step) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (true) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (condition())
+      return true;
+    if (std::chrono::steady_clock::now() >= deadline)
+      return false;
     Pump(step);
   }
 }
@@ -85,11 +91,13 @@ BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM param) {
   auto* args = reinterpret_cast<FindArgs*>(param);
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != args->processId) return TRUE;
+  if (pid != args->processId)
+    return TRUE;
   if (args->className != nullptr) {
     wchar_t name[256] = {};
     GetClassNameW(hwnd, name, 256);
-    if (lstrcmpiW(name, args->className) != 0) return TRUE;
+    if (lstrcmpiW(name, args->className) != 0)
+      return TRUE;
   }
   args->found = hwnd;
   return FALSE;
@@ -102,13 +110,17 @@ HWND FindProcessWindow(DWORD processId, const wchar_t* className) {
   return args.found;
 }
 
-bool IsTopmost(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+bool IsTopmost(HWND hwnd) {
+  return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
 
 void StoreDigest(const wchar_t* digest) {
   const DWORD bytes = static_cast<DWORD>((lstrlenW(digest) + 1) * sizeof(wchar_t));
   RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\StudyFence", L"password", REG_SZ, digest, bytes);
 }
 
-void ClearSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\StudyFence"); }
+void ClearSettings() {
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\StudyFence");
+}
 
 }  // namespace testbed

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The guard's cost under Wine against real windows: one enforcement tick (median and 99th
+# percentile), then the CPU use of StudyFence.exe over a minute of normal running beside a bare
+# program that only runs a 200 ms timer making the same window-manager calls.
+# Wine reports no CPU time for other processes, so the CPU figures come from the Linux side
+# (/proc/PID/task/*/schedstat, in nanoseconds).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=${STUDYFENCE_BUILD_DIR:-build}
+seconds=${BENCH_SECONDS:-60}
+ticks=${BENCH_TICKS:-10000}
+
+scripts/deps.sh
+cmake -S . -B "$root/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+cmake --build "$root/win" --target StudyFence meeting_standin tick_bench bare_timer >/dev/null
+bin=$root/win/bin
+
+source scripts/wine-env.sh
+wine_env "$root/bench"
+wine_display
+trap 'wine_stop' EXIT
+wine_prefix win64
+wine_keep_server
+# A stored password: normal running, not the first-run setup dialog.
+wine reg add 'HKCU\Software\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D2A6EE69 /f >/dev/null
+
+wine "$bin/meeting_standin.exe" &
+sleep 2
+wine "$bin/tick_bench.exe" "$ticks"
+
+cpu_ns() {  # CPU time of all threads of a Linux process, in ns (finer than /proc/PID/stat's ticks)
+  cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'
+}
+pid_of() {
+  local pid
+  for _ in $(seq 50); do
+    pid=$(pgrep -f "$1" | head -n 1) && [[ -n $pid ]] && { echo "$pid"; return; }
+    sleep 0.1
+  done
+  echo "benchmark: $1 did not start" >&2
+  return 1
+}
+
+wine "$bin/StudyFence.exe" &
+wine "$bin/bare_timer.exe" &
+guard=$(pid_of 'StudyFence\.exe')
+bare=$(pid_of 'bare_timer\.exe')
+sleep 5  # start-up is not normal running
+g0=$(cpu_ns "$guard")
+b0=$(cpu_ns "$bare")
+sleep "$seconds"
+g1=$(cpu_ns "$guard")
+b1=$(cpu_ns "$bare")
+
+awk -v g=$((g1 - g0)) -v b=$((b1 - b0)) -v s="$seconds" 'BEGIN {
+  gp = 100 * g / 1e9 / s; bp = 100 * b / 1e9 / s
+  printf "CPU over %d s (%% of one core): StudyFence.exe %.3f %%, bare 200 ms timer %.3f %%", s, gp, bp
+  if (bp > 0) printf ", ratio %.2f", gp / bp
+  printf "\n"
+}'
