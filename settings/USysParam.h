@@ -9,8 +9,17 @@
 
 namespace settings {
 
+// Relative to the hive's root: the registry refuses a sub-key path with a leading backslash.
 inline constexpr wchar_t kSettingsKey[] = L"Software\\StudyFence";
 inline constexpr wchar_t kPasswordValue[] = L"password";
+
+// The Run key that 32-bit programs see, named for each kind of system; opened in the 64-bit view,
+// where the explicit "Wow6432Node" path reaches it on 64-bit Windows.
+inline constexpr wchar_t kRunKey64[] =
+    L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr wchar_t kRunKey32[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr wchar_t kAutoRunValue[] = L"StudyFence";
+inline constexpr unsigned long kAutoRunAccess = winapi::kKeyWrite | winapi::kKeyWow64_64Key;
 
 // The stored digest held in memory; empty means no password is set.
 inline std::wstring sysPassword;
@@ -18,14 +27,15 @@ inline std::wstring sysPassword;
 // 32 upper-case hex characters: MD5 of the text converted with code page 20127.
 std::wstring MD5Hex(const std::wstring& text);
 
-// Answers empty when the key cannot be opened or the value is missing; throws winapi::Win32Error
-// when the value cannot be read as a string.
+// Answers empty when the key cannot be opened or the value is missing or empty; throws
+// winapi::Win32Error when the value cannot be read as a string.
 std::wstring ReadParam(winapi::Registry& registry, const std::wstring& name);
 // Throws winapi::Win32Error when the key cannot be opened or the value cannot be written.
 void WriteParam(winapi::Registry& registry, const std::wstring& name, const std::wstring& value);
 
 bool IsWin64(winapi::SystemApi& system);
-// Throws winapi::Win32Error when enabling fails; disabling fails silently.
+// Enabling stores the executable's full path in double quotes and throws winapi::Win32Error when
+// that fails; disabling fails silently.
 void SetAutoRun(winapi::Registry& registry, winapi::SystemApi& system, bool enable);
 
 }  // namespace settings

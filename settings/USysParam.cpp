@@ -1,0 +1,133 @@
+#include "settings/USysParam.h"
+
+#include <cstring>
+
+#include "winapi/Digest.h"
+#include "winapi/Error.h"
+
+namespace settings {
+
+static_assert(kAutoRunAccess == 0x20106);
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr wchar_t kKernel32[] = L"KERNEL32.DLL";
+
+// For error texts only: the names used here are ASCII.
+std::string Narrow(const std::wstring& text) {
+  std::string narrow;
+  for (wchar_t c : text)
+    narrow += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+  return narrow;
+}
+
+// Registry strings are UTF-16; the text ends at the first null, or with the data.
+std::wstring StringFromRegistryData(const std::vector<std::uint8_t>& data) {
+  std::wstring text;
+  for (std::size_t i = 0; i + sizeof(char16_t) <= data.size(); i += sizeof(char16_t)) {
+    char16_t unit;
+    std::memcpy(&unit, &data[i], sizeof unit);
+    if (unit == u'\0')
+      break;
+    text += static_cast<wchar_t>(unit);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::wstring MD5Hex(const std::wstring& text) {
+  const winapi::Md5Digest digest = winapi::Md5(winapi::ToCodePage20127(text));
+  std::wstring hex;
+  for (std::uint8_t byte : digest) {
+    hex += static_cast<wchar_t>(kHexDigits[byte >> 4]);
+    hex += static_cast<wchar_t>(kHexDigits[byte & 0x0F]);
+  }
+  return hex;
+}
+
+std::wstring ReadParam(winapi::Registry& registry, const std::wstring& name) {
+  std::wstring result;
+  winapi::OpenedKey opened =
+      registry.CreateKey(winapi::Hive::CurrentUser, kSettingsKey, winapi::kKeyAllAccess);
+  // An open failure is silent: it reads as nothing stored.
+  if (!opened.key)
+    return result;
+
+  winapi::RegistryValue value;
+  const long error = opened.key->QueryValue(name, value);
+  if (error == winapi::kErrorFileNotFound)
+    return result;
+  if (error != winapi::kErrorSuccess) {
+    throw winapi::Win32Error(error, "reading registry value " + Narrow(name));
+  }
+  if (value.data.empty())
+    return result;
+  if (value.type != winapi::kRegSz && value.type != winapi::kRegExpandSz) {
+    throw winapi::Win32Error(winapi::kErrorUnsupportedType,
+                             "reading registry value " + Narrow(name) + " as a string");
+  }
+  result = StringFromRegistryData(value.data);
+  return result;
+}
+
+void WriteParam(winapi::Registry& registry, const std::wstring& name, const std::wstring& value) {
+  winapi::OpenedKey opened =
+      registry.CreateKey(winapi::Hive::CurrentUser, kSettingsKey, winapi::kKeyAllAccess);
+  // Raised rather than ignored: the caller would otherwise report a password saved that is not.
+  if (!opened.key) {
+    throw winapi::Win32Error(opened.error, "opening HKEY_CURRENT_USER\\" + Narrow(kSettingsKey));
+  }
+  const long error = opened.key->SetStringValue(name, value);
+  if (error != winapi::kErrorSuccess) {
+    throw winapi::Win32Error(error, "writing registry value " + Narrow(name));
+  }
+}
+
+bool IsWin64(winapi::SystemApi& system) {
+  winapi::Module kernel32 = system.GetModuleHandleW(kKernel32);
+  if (kernel32 == nullptr)
+    kernel32 = system.LoadLibraryW(kKernel32);
+  if (kernel32 == nullptr)
+    return false;
+
+  const winapi::IsWow64ProcessFn isWow64Process = system.GetIsWow64Process(kernel32);
+  const winapi::GetNativeSystemInfoFn getNativeSystemInfo = system.GetNativeSystemInfo(kernel32);
+  if (!isWow64Process)
+    return false;
+
+  bool isWow64 = false;
+  if (!isWow64Process(isWow64) || !isWow64 || !getNativeSystemInfo)
+    return false;
+
+  const unsigned short architecture = getNativeSystemInfo();
+  return architecture == winapi::kProcessorArchitectureAmd64 ||
+         architecture == winapi::kProcessorArchitectureIa64;
+}
+
+void SetAutoRun(winapi::Registry& registry, winapi::SystemApi& system, bool enable) {
+  const std::wstring runKey = IsWin64(system) ? kRunKey64 : kRunKey32;
+  winapi::OpenedKey opened = registry.CreateKey(winapi::Hive::LocalMachine, runKey, kAutoRunAccess);
+
+  if (enable) {
+    if (!opened.key) {
+      throw winapi::Win32Error(opened.error, "opening HKEY_LOCAL_MACHINE\\" + Narrow(runKey));
+    }
+    // Quoted, so that a path with spaces cannot start a planted program at the first space; taken
+    // as it is, so that characters outside the ANSI code page survive.
+    const std::wstring command = L"\"" + system.GetModuleFileNameW() + L"\"";
+    const long error = opened.key->SetStringValue(kAutoRunValue, command);
+    if (error != winapi::kErrorSuccess) {
+      throw winapi::Win32Error(error, "writing registry value " + Narrow(kAutoRunValue));
+    }
+    return;
+  }
+
+  // Disabling ignores every failure: a missing value or a key that did not open leaves nothing to
+  // remove.
+  if (opened.key)
+    static_cast<void>(opened.key->DeleteValue(kAutoRunValue));
+}
+
+}  // namespace settings

@@ -1,0 +1,293 @@
+// The settings unit's logic against a fake registry and platform: what it reads and writes where,
+// and which failures reach the caller. The real registry is exercised by the Windows-side tests.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "fakes/FakeRegistry.h"
+#include "fakes/FakeSystemApi.h"
+#include "settings/USysParam.h"
+#include "winapi/Error.h"
+
+namespace {
+
+using fakes::FakeRegistry;
+using fakes::FakeSystemApi;
+using fakes::StringData;
+using winapi::Hive;
+
+constexpr long kAccessDenied = 5;
+constexpr unsigned long kRegBinary = 3;
+constexpr unsigned short kProcessorArchitectureArm64 = 12;
+
+// What an error carries when it reaches the caller; -1 when nothing was thrown.
+template <typename F>
+long ErrorCodeOf(F&& operation) {
+  try {
+    operation();
+  } catch (const winapi::Win32Error& e) {
+    return e.code();
+  }
+  return -1;
+}
+
+class SettingsStoreTest : public testing::Test {
+ protected:
+  FakeRegistry::Values& Stored() { return registry.Key(Hive::CurrentUser, settings::kSettingsKey); }
+
+  FakeRegistry registry;
+};
+
+TEST_F(SettingsStoreTest, ReadParam_FreshAccount_CreatesKeyFromHiveRootAndAnswersEmpty) {
+  EXPECT_EQ(settings::ReadParam(registry, L"password"), L"");
+
+  ASSERT_EQ(registry.opens.size(), 1u);
+  EXPECT_EQ(registry.opens[0].hive, Hive::CurrentUser);
+  EXPECT_EQ(registry.opens[0].path, L"Software\\StudyFence");
+  EXPECT_EQ(registry.opens[0].access, winapi::kKeyAllAccess);
+  EXPECT_TRUE(registry.HasKey(Hive::CurrentUser, L"Software\\StudyFence"));
+}
+
+TEST_F(SettingsStoreTest, ReadParam_OpenFails_AnswersEmptyWithoutError) {
+  Stored()[L"password"] = {winapi::kRegSz, StringData(L"ABC")};
+  registry.openError = kAccessDenied;
+
+  EXPECT_EQ(settings::ReadParam(registry, L"password"), L"");
+}
+
+struct StoredValueCase {
+  const char* name;
+  winapi::RegistryValue stored;
+  std::wstring expected;
+};
+void PrintTo(const StoredValueCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReadParamValueTest : public SettingsStoreTest,
+                           public testing::WithParamInterface<StoredValueCase> {};
+
+TEST_P(ReadParamValueTest, ReadsStoredValueAsString) {
+  Stored()[L"password"] = GetParam().stored;
+  EXPECT_EQ(settings::ReadParam(registry, L"password"), GetParam().expected);
+}
+
+std::vector<std::uint8_t> WithoutTerminator(const std::wstring& text) {
+  auto data = StringData(text);
+  data.resize(data.size() - sizeof(char16_t));
+  return data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ReadParamValueTest,
+    testing::Values(
+        StoredValueCase{"Digest",
+                        {winapi::kRegSz, StringData(L"900150983CD24FB0D6963F7D28E17F72")},
+                        L"900150983CD24FB0D6963F7D28E17F72"},
+        StoredValueCase{"EmptyString", {winapi::kRegSz, StringData(L"")}, L""},
+        StoredValueCase{"ZeroBytes", {winapi::kRegSz, {}}, L""},
+        // Empty data reads as empty whatever the type claims.
+        StoredValueCase{"ZeroByteDword", {winapi::kRegDword, {}}, L""},
+        StoredValueCase{
+            "UpToFirstNull", {winapi::kRegSz, StringData(std::wstring(L"AB\0CD", 5))}, L"AB"},
+        StoredValueCase{"NoTerminator", {winapi::kRegSz, WithoutTerminator(L"ABC")}, L"ABC"},
+        StoredValueCase{"ExpandableNotExpanded",
+                        {winapi::kRegExpandSz, StringData(L"%SystemRoot%\\x")},
+                        L"%SystemRoot%\\x"},
+        StoredValueCase{"Chinese", {winapi::kRegSz, StringData(L"密码")}, L"密码"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, ReadParam_MissingValue_AnswersEmpty) {
+  Stored()[L"other"] = {winapi::kRegSz, StringData(L"ABC")};
+  EXPECT_EQ(settings::ReadParam(registry, L"password"), L"");
+}
+
+struct ReadErrorCase {
+  const char* name;
+  std::function<void(FakeRegistry&, FakeRegistry::Values&)> stage;
+  long expectedCode;
+};
+void PrintTo(const ReadErrorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReadParamErrorTest : public SettingsStoreTest,
+                           public testing::WithParamInterface<ReadErrorCase> {};
+
+TEST_P(ReadParamErrorTest, RaisesWithCode) {
+  GetParam().stage(registry, Stored());
+  EXPECT_EQ(ErrorCodeOf([&] { settings::ReadParam(registry, L"password"); }),
+            GetParam().expectedCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ReadParamErrorTest,
+    testing::Values(ReadErrorCase{"Dword",
+                                  [](FakeRegistry&, FakeRegistry::Values& v) {
+                                    v[L"password"] = {winapi::kRegDword, {1, 0, 0, 0}};
+                                  },
+                                  winapi::kErrorUnsupportedType},
+                    ReadErrorCase{"Binary",
+                                  [](FakeRegistry&, FakeRegistry::Values& v) {
+                                    v[L"password"] = {kRegBinary, StringData(L"ABC")};
+                                  },
+                                  winapi::kErrorUnsupportedType},
+                    ReadErrorCase{"QueryRefused",
+                                  [](FakeRegistry& r, FakeRegistry::Values& v) {
+                                    v[L"password"] = {winapi::kRegSz, StringData(L"ABC")};
+                                    r.queryError = kAccessDenied;
+                                  },
+                                  kAccessDenied}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, WriteParam_StoresRegSzWithTerminatorUnderSettingsKey) {
+  settings::WriteParam(registry, L"password", L"ABC");
+
+  ASSERT_EQ(registry.opens.size(), 1u);
+  EXPECT_EQ(registry.opens[0].hive, Hive::CurrentUser);
+  EXPECT_EQ(registry.opens[0].path, L"Software\\StudyFence");
+  EXPECT_EQ(registry.opens[0].access, winapi::kKeyAllAccess);
+  EXPECT_EQ(Stored()[L"password"].type, winapi::kRegSz);
+  EXPECT_EQ(Stored()[L"password"].data, StringData(L"ABC"));
+  EXPECT_EQ(settings::ReadParam(registry, L"password"), L"ABC");
+}
+
+TEST_F(SettingsStoreTest, WriteParam_OpenFails_RaisesOpenError) {
+  registry.openError = kAccessDenied;
+  EXPECT_EQ(ErrorCodeOf([&] { settings::WriteParam(registry, L"password", L"ABC"); }),
+            kAccessDenied);
+}
+
+TEST_F(SettingsStoreTest, WriteParam_WriteFails_RaisesWriteError) {
+  Stored()[L"password"] = {winapi::kRegSz, StringData(L"OLD")};
+  registry.setError = kAccessDenied;
+
+  EXPECT_EQ(ErrorCodeOf([&] { settings::WriteParam(registry, L"password", L"NEW"); }),
+            kAccessDenied);
+  EXPECT_EQ(Stored()[L"password"].data, StringData(L"OLD"));
+}
+
+struct PlatformCase {
+  const char* name;
+  std::function<void(FakeSystemApi&)> stage;
+  bool expected;
+};
+void PrintTo(const PlatformCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class IsWin64Test : public testing::TestWithParam<PlatformCase> {};
+
+TEST_P(IsWin64Test, AnswersFromKernel32Exports) {
+  FakeSystemApi system;
+  GetParam().stage(system);
+  EXPECT_EQ(settings::IsWin64(system), GetParam().expected);
+  EXPECT_EQ(system.moduleAskedFor, L"KERNEL32.DLL");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platforms, IsWin64Test,
+    testing::Values(
+        PlatformCase{"Wow64OnAmd64", [](FakeSystemApi&) {}, true},
+        PlatformCase{
+            "Wow64OnIa64",
+            [](FakeSystemApi& s) { s.nativeArchitecture = winapi::kProcessorArchitectureIa64; },
+            true},
+        PlatformCase{"Wow64OnArm64",
+                     [](FakeSystemApi& s) { s.nativeArchitecture = kProcessorArchitectureArm64; },
+                     false},
+        PlatformCase{"NotWow64", [](FakeSystemApi& s) { s.isWow64 = false; }, false},
+        PlatformCase{"Kernel32LoadedOnRequest", [](FakeSystemApi& s) { s.moduleLoaded = false; },
+                     true},
+        PlatformCase{"NoKernel32",
+                     [](FakeSystemApi& s) {
+                       s.moduleLoaded = false;
+                       s.moduleLoadable = false;
+                     },
+                     false},
+        PlatformCase{"NoIsWow64Process", [](FakeSystemApi& s) { s.hasIsWow64Process = false; },
+                     false},
+        PlatformCase{"NoGetNativeSystemInfo",
+                     [](FakeSystemApi& s) { s.hasGetNativeSystemInfo = false; }, false},
+        PlatformCase{"IsWow64ProcessFails",
+                     [](FakeSystemApi& s) { s.isWow64ProcessSucceeds = false; }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class AutoRunTest : public testing::Test {
+ protected:
+  FakeRegistry::Values& RunKey(const wchar_t* path) {
+    return registry.Key(Hive::LocalMachine, path);
+  }
+
+  FakeRegistry registry;
+  FakeSystemApi system;
+};
+
+TEST_F(AutoRunTest, SetAutoRun_Enable_WritesQuotedPathToRunKeyOfSystemKind) {
+  for (bool win64 : {true, false}) {
+    SCOPED_TRACE(win64 ? "64-bit" : "32-bit");
+    FakeRegistry fresh;
+    system.isWow64 = win64;
+    system.executablePath = L"C:\\Program Files\\学习 栅栏\\StudyFence.exe";
+
+    settings::SetAutoRun(fresh, system, true);
+
+    const wchar_t* runKey = win64 ? settings::kRunKey64 : settings::kRunKey32;
+    ASSERT_EQ(fresh.opens.size(), 1u);
+    EXPECT_EQ(fresh.opens[0].hive, Hive::LocalMachine);
+    EXPECT_EQ(fresh.opens[0].path, runKey);
+    EXPECT_EQ(fresh.opens[0].access, 0x20106u);
+    const auto& values = fresh.Key(Hive::LocalMachine, runKey);
+    ASSERT_EQ(values.count(L"StudyFence"), 1u);
+    EXPECT_EQ(values.at(L"StudyFence").type, winapi::kRegSz);
+    EXPECT_EQ(values.at(L"StudyFence").data,
+              StringData(L"\"C:\\Program Files\\学习 栅栏\\StudyFence.exe\""));
+  }
+}
+
+TEST_F(AutoRunTest, SetAutoRun_EnableAfterFailedOpen_RaisesOpenError) {
+  registry.openError = kAccessDenied;
+  EXPECT_EQ(ErrorCodeOf([&] { settings::SetAutoRun(registry, system, true); }), kAccessDenied);
+}
+
+TEST_F(AutoRunTest, SetAutoRun_EnableWriteFails_Raises) {
+  registry.setError = kAccessDenied;
+  EXPECT_EQ(ErrorCodeOf([&] { settings::SetAutoRun(registry, system, true); }), kAccessDenied);
+}
+
+TEST_F(AutoRunTest, SetAutoRun_Disable_RemovesValue) {
+  RunKey(settings::kRunKey64)[L"StudyFence"] = {winapi::kRegSz, StringData(L"\"C:\\x.exe\"")};
+  RunKey(settings::kRunKey64)[L"Other"] = {winapi::kRegSz, StringData(L"C:\\other.exe")};
+
+  settings::SetAutoRun(registry, system, false);
+
+  EXPECT_EQ(RunKey(settings::kRunKey64).count(L"StudyFence"), 0u);
+  EXPECT_EQ(RunKey(settings::kRunKey64).count(L"Other"), 1u);
+}
+
+TEST_F(AutoRunTest, SetAutoRun_DisableFailures_AreSilent) {
+  struct Case {
+    const char* name;
+    long openError;
+    long deleteError;
+  };
+  for (const Case& c : {Case{"NoValue", winapi::kErrorSuccess, winapi::kErrorSuccess},
+                        Case{"OpenFails", kAccessDenied, winapi::kErrorSuccess},
+                        Case{"DeleteFails", winapi::kErrorSuccess, kAccessDenied}}) {
+    SCOPED_TRACE(c.name);
+    registry.openError = c.openError;
+    registry.deleteError = c.deleteError;
+    EXPECT_NO_THROW(settings::SetAutoRun(registry, system, false));
+  }
+}
+
+TEST(MD5HexTest, UpperCaseHexOfCodePage20127Bytes) {
+  EXPECT_EQ(settings::MD5Hex(L""), L"D41D8CD98F00B204E9800998ECF8427E");
+  EXPECT_EQ(settings::MD5Hex(L"abc"), L"900150983CD24FB0D6963F7D28E17F72");
+  // Every CJK character becomes "?".
+  EXPECT_EQ(settings::MD5Hex(L"密码"), settings::MD5Hex(L"??"));
+}
+
+}  // namespace

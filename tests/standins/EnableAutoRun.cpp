@@ -1,0 +1,19 @@
+// Registers itself for autostart as the setup dialog does, so that a test can run it from any
+// folder. Exit code: 0, or the Win32 error code of the failure.
+#include <windows.h>
+
+#include "settings/USysParam.h"
+#include "winapi/Error.h"
+#include "winapi/Win32Registry.h"
+#include "winapi/Win32SystemApi.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  winapi::Win32Registry registry;
+  winapi::Win32SystemApi system;
+  try {
+    settings::SetAutoRun(registry, system, true);
+  } catch (const winapi::Win32Error& e) {
+    return e.code() != 0 ? static_cast<int>(e.code()) : 1;
+  }
+  return 0;
+}

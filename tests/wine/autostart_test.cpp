@@ -1,0 +1,186 @@
+// The autostart registration on the real registry, in a 64-bit (WoW64) and a 32-bit system: which
+// Run key receives the value, as reg.exe shows it in each registry view, and the exact path.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "RegExe.h"
+#include "settings/USysParam.h"
+#include "support/TestBed.h"
+#include "winapi/Win32Registry.h"
+#include "winapi/Win32SystemApi.h"
+
+namespace {
+
+using regexe::View;
+
+constexpr wchar_t kRunKey64ForRegExe[] =
+    L"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kRunKey32ForRegExe[] = L"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// Told apart without the code under test: only a 64-bit system has a WOW64 system folder.
+bool Is64BitSystem() {
+  wchar_t folder[MAX_PATH];
+  return GetSystemWow64DirectoryW(folder, MAX_PATH) != 0;
+}
+
+std::wstring OwnPath() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return std::wstring(path, length);
+}
+
+// The Run value as read back through the registry's 64-bit view, where the program writes it.
+std::optional<std::wstring> StoredRunValue(const wchar_t* runKey) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, runKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  winapi::UniqueHkey owned(key);
+  wchar_t data[4 * MAX_PATH] = {};
+  DWORD size = sizeof data;
+  if (RegGetValueW(key, nullptr, settings::kAutoRunValue, RRF_RT_REG_SZ, nullptr, data, &size) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return std::wstring(data);
+}
+
+void DeleteRunValue(const wchar_t* runKey) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, runKey, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, &key) !=
+      ERROR_SUCCESS) {
+    return;
+  }
+  winapi::UniqueHkey owned(key);
+  RegDeleteValueW(key, settings::kAutoRunValue);
+}
+
+class AutoRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    DeleteRunValue(settings::kRunKey64);
+    DeleteRunValue(settings::kRunKey32);
+  }
+  void TearDown() override {
+    DeleteRunValue(settings::kRunKey64);
+    DeleteRunValue(settings::kRunKey32);
+  }
+
+  const bool win64_ = Is64BitSystem();
+  const wchar_t* runKey_ = win64_ ? settings::kRunKey64 : settings::kRunKey32;
+  const std::wstring quotedOwnPath_ = L"\"" + OwnPath() + L"\"";
+  winapi::Win32Registry registry_;
+  winapi::Win32SystemApi system_;
+};
+
+TEST_F(AutoRunTest, IsWin64_AnswersWhetherTheSystemIs64Bit) {
+  EXPECT_EQ(settings::IsWin64(system_), win64_);
+}
+
+TEST_F(AutoRunTest, Enable_WritesQuotedPathToTheRunKeyThat32BitProgramsSee) {
+  settings::SetAutoRun(registry_, system_, true);
+
+  // The 32-bit reg.exe sees the Run key of 32-bit programs under its plain name in both systems.
+  const auto seen32 = regexe::QueryValue(kRunKey32ForRegExe, settings::kAutoRunValue);
+  ASSERT_TRUE(seen32.has_value());
+  EXPECT_EQ(seen32->type, L"REG_SZ");
+  EXPECT_EQ(seen32->data, quotedOwnPath_);
+
+  const auto wow64Node =
+      regexe::QueryValue(kRunKey64ForRegExe, settings::kAutoRunValue, View::Registry64);
+  const auto plain64 =
+      regexe::QueryValue(kRunKey32ForRegExe, settings::kAutoRunValue, View::Registry64);
+  if (win64_) {
+    // In the 64-bit view that key is the "Wow6432Node" one; the 64-bit programs' Run key is
+    // untouched.
+    ASSERT_TRUE(wow64Node.has_value());
+    EXPECT_EQ(wow64Node->data, quotedOwnPath_);
+    EXPECT_FALSE(plain64.has_value());
+  } else {
+    // A 32-bit system has one view and no "Wow6432Node" key.
+    EXPECT_FALSE(wow64Node.has_value());
+    EXPECT_FALSE(regexe::QueryKey(L"HKLM\\SOFTWARE\\Wow6432Node").has_value());
+  }
+}
+
+TEST_F(AutoRunTest, EnableTwice_LeavesOneValue) {
+  settings::SetAutoRun(registry_, system_, true);
+  settings::SetAutoRun(registry_, system_, true);
+
+  const auto values = regexe::QueryKey(kRunKey32ForRegExe);
+  ASSERT_TRUE(values.has_value());
+  int ours = 0;
+  for (const regexe::Value& value : *values) {
+    if (value.name == settings::kAutoRunValue || value.data == quotedOwnPath_) {
+      ++ours;
+    }
+  }
+  EXPECT_EQ(ours, 1);
+  EXPECT_EQ(StoredRunValue(runKey_), quotedOwnPath_);
+}
+
+TEST_F(AutoRunTest, Disable_RemovesValue) {
+  settings::SetAutoRun(registry_, system_, true);
+  settings::SetAutoRun(registry_, system_, false);
+  EXPECT_FALSE(regexe::QueryValue(kRunKey32ForRegExe, settings::kAutoRunValue).has_value());
+}
+
+TEST_F(AutoRunTest, DisableWithoutValue_IsSilent) {
+  EXPECT_NO_THROW(settings::SetAutoRun(registry_, system_, false));
+  EXPECT_FALSE(StoredRunValue(runKey_).has_value());
+}
+
+// The program started from a copy in the folder registers that copy's exact path: spaces must not
+// split it, and characters outside the ANSI code page must survive.
+struct Folder {
+  const char* name;
+  const wchar_t* folder;
+};
+void PrintTo(const Folder& f, std::ostream* os) {
+  *os << f.name;
+}
+
+class AutoRunFromFolderTest : public AutoRunTest, public testing::WithParamInterface<Folder> {
+ protected:
+  void SetUp() override {
+    AutoRunTest::SetUp();
+    wchar_t temp[MAX_PATH];
+    folder_ =
+        std::filesystem::path(std::wstring(temp, GetTempPathW(MAX_PATH, temp))) / GetParam().folder;
+    std::filesystem::create_directories(folder_);
+    exe_ = folder_ / L"StudyFence.exe";
+    std::filesystem::copy_file(std::filesystem::path(testbed::BinDir()) / L"EnableAutoRun.exe",
+                               exe_, std::filesystem::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    AutoRunTest::TearDown();
+  }
+
+  std::filesystem::path folder_;
+  std::filesystem::path exe_;
+};
+
+TEST_P(AutoRunFromFolderTest, StoresTheCopysExactQuotedPath) {
+  testbed::Process program(exe_.wstring());
+  ASSERT_TRUE(program.Started());
+  ASSERT_EQ(program.WaitForExit(std::chrono::seconds(30)), 0u);
+
+  EXPECT_EQ(StoredRunValue(runKey_), L"\"" + exe_.wstring() + L"\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, AutoRunFromFolderTest,
+    // No ANSI code page holds both the simplified Chinese and the Hangul characters.
+    testing::Values(Folder{"WithSpaces", L"Study Fence"}, Folder{"WithCjk", L"学习 栅栏 한글"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

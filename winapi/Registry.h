@@ -1,0 +1,59 @@
+// The registry operations the settings store and the autostart registration use, behind an
+// interface so that their failure paths can be staged on the host. Every operation answers the
+// Win32 error code; the callers decide which failures matter.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace winapi {
+
+// Values of the Windows constants the logic passes through; the real implementation checks them
+// against <windows.h> at compile time.
+constexpr long kErrorSuccess = 0;
+constexpr long kErrorFileNotFound = 2;
+// What the registry answers when a value is not of the type the caller asked for.
+constexpr long kErrorUnsupportedType = 1630;
+constexpr unsigned long kKeyAllAccess = 0xF003F;
+constexpr unsigned long kKeyWrite = 0x20006;
+constexpr unsigned long kKeyWow64_64Key = 0x0100;
+constexpr unsigned long kRegSz = 1;
+constexpr unsigned long kRegExpandSz = 2;
+constexpr unsigned long kRegDword = 4;
+
+enum class Hive { CurrentUser, LocalMachine };
+
+struct RegistryValue {
+  unsigned long type = 0;
+  std::vector<std::uint8_t> data;
+};
+
+// An open key; closed when the object goes.
+class RegistryKey {
+ public:
+  virtual ~RegistryKey() = default;
+
+  // kErrorFileNotFound when there is no such value.
+  virtual long QueryValue(const std::wstring& name, RegistryValue& value) = 0;
+  // Stores the text as REG_SZ, with its terminating null.
+  virtual long SetStringValue(const std::wstring& name, const std::wstring& text) = 0;
+  virtual long DeleteValue(const std::wstring& name) = 0;
+};
+
+struct OpenedKey {
+  long error = kErrorSuccess;
+  std::unique_ptr<RegistryKey> key;  // set exactly when error is kErrorSuccess
+};
+
+class Registry {
+ public:
+  virtual ~Registry() = default;
+
+  // Opens the key, creating it when it does not exist. The path is relative to the hive's root
+  // and has no leading backslash.
+  virtual OpenedKey CreateKey(Hive hive, const std::wstring& path, unsigned long access) = 0;
+};
+
+}  // namespace winapi

@@ -1,0 +1,40 @@
+// What the autostart registration needs from the platform: the two kernel32 functions that tell a
+// 64-bit system, looked up at run time because older systems lack them, and the executable's path.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The tag type behind Windows' strict HMODULE, so that winapi::Module is HMODULE itself.
+struct HINSTANCE__;
+
+namespace winapi {
+
+using Module = HINSTANCE__*;
+
+constexpr unsigned short kProcessorArchitectureIntel = 0;
+constexpr unsigned short kProcessorArchitectureIa64 = 6;
+constexpr unsigned short kProcessorArchitectureAmd64 = 9;
+
+// IsWow64Process for the current process: false when the call fails, else whether the process
+// runs under the 32-bit emulation layer in isWow64.
+using IsWow64ProcessFn = std::function<bool(bool& isWow64)>;
+// GetNativeSystemInfo, answering the native processor architecture.
+using GetNativeSystemInfoFn = std::function<unsigned short()>;
+
+class SystemApi {
+ public:
+  virtual ~SystemApi() = default;
+
+  // Null when the module is not loaded.
+  virtual Module GetModuleHandleW(const wchar_t* name) = 0;
+  // Null on failure; a module loaded here stays loaded as long as this object lives.
+  virtual Module LoadLibraryW(const wchar_t* name) = 0;
+  // Empty when the module does not export the function.
+  virtual IsWow64ProcessFn GetIsWow64Process(Module module) = 0;
+  virtual GetNativeSystemInfoFn GetNativeSystemInfo(Module module) = 0;
+  // The full path of the running executable, however long; throws winapi::Win32Error on failure.
+  virtual std::wstring GetModuleFileNameW() = 0;
+};
+
+}  // namespace winapi

@@ -1,0 +1,70 @@
+#include <windows.h>
+
+#include "winapi/Win32Registry.h"
+
+#include "winapi/Win32Handles.h"
+
+namespace winapi {
+
+static_assert(kErrorSuccess == ERROR_SUCCESS && kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(kErrorUnsupportedType == ERROR_UNSUPPORTED_TYPE);
+static_assert(kKeyAllAccess == KEY_ALL_ACCESS && kKeyWrite == KEY_WRITE &&
+              kKeyWow64_64Key == KEY_WOW64_64KEY);
+static_assert(kRegSz == REG_SZ && kRegExpandSz == REG_EXPAND_SZ && kRegDword == REG_DWORD);
+
+namespace {
+
+class Win32RegistryKey final : public RegistryKey {
+ public:
+  explicit Win32RegistryKey(UniqueHkey key) : key_(std::move(key)) {}
+
+  long QueryValue(const std::wstring& name, RegistryValue& value) override {
+    value = {};
+    DWORD type = 0;
+    DWORD size = 0;
+    LONG error = RegQueryValueExW(key_.get(), name.c_str(), nullptr, &type, nullptr, &size);
+    // The value may grow between asking for its size and reading it.
+    while (error == ERROR_SUCCESS || error == ERROR_MORE_DATA) {
+      value.data.resize(size);
+      error = RegQueryValueExW(key_.get(), name.c_str(), nullptr, &type, value.data.data(), &size);
+      if (error == ERROR_SUCCESS) {
+        value.type = type;
+        value.data.resize(size);
+        return ERROR_SUCCESS;
+      }
+    }
+    value.data.clear();
+    return error;
+  }
+
+  long SetStringValue(const std::wstring& name, const std::wstring& text) override {
+    const DWORD size = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+    return RegSetValueExW(key_.get(), name.c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(text.c_str()), size);
+  }
+
+  long DeleteValue(const std::wstring& name) override {
+    return RegDeleteValueW(key_.get(), name.c_str());
+  }
+
+ private:
+  UniqueHkey key_;
+};
+
+HKEY RootOf(Hive hive) {
+  return hive == Hive::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+}  // namespace
+
+OpenedKey Win32Registry::CreateKey(Hive hive, const std::wstring& path, unsigned long access) {
+  // The out-parameter is only taken over on success: on failure its content is not defined.
+  HKEY key = nullptr;
+  const LONG error = RegCreateKeyExW(RootOf(hive), path.c_str(), 0, nullptr,
+                                     REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr);
+  if (error != ERROR_SUCCESS)
+    return {error, nullptr};
+  return {ERROR_SUCCESS, std::make_unique<Win32RegistryKey>(UniqueHkey(key))};
+}
+
+}  // namespace winapi

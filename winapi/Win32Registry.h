@@ -1,0 +1,13 @@
+// The registry operations on the real Windows registry.
+#pragma once
+
+#include "winapi/Registry.h"
+
+namespace winapi {
+
+class Win32Registry final : public Registry {
+ public:
+  OpenedKey CreateKey(Hive hive, const std::wstring& path, unsigned long access) override;
+};
+
+}  // namespace winapi
