@@ -43,9 +43,15 @@ class GuardTest : public testing::Test {
         [&] { return (hwnd = testbed::FindProcessWindow(process.Id(), L"TaskManagerWindow")); });
     return hwnd;
   }
+  // Returns once the controller is shown: its showing takes the foreground, which would otherwise
+  // race with a window the test brings to the front.
   void StartGuard() {
     guard_ = Process(Exe(L"StudyFence.exe"));
     ASSERT_TRUE(guard_.Started());
+    ASSERT_TRUE(WaitUntil([&] {
+      HWND controller = testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant");
+      return controller != nullptr && IsWindowVisible(controller);
+    }));
   }
 
   Process guard_;
@@ -141,11 +147,7 @@ TEST_F(GuardTest, HungMeetingProgram_DoesNotStopTheGuard) {
 
 TEST_F(GuardTest, Controller_IsShownInvisiblyAndWithoutTaskbarButton) {
   StartGuard();
-  HWND controller = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    controller = testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant");
-    return controller != nullptr && IsWindowVisible(controller);
-  }));
+  HWND controller = testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant");
   const LONG exStyle = GetWindowLongW(controller, GWL_EXSTYLE);
   EXPECT_EQ(exStyle & ~WS_EX_LAYERED, WS_EX_TOOLWINDOW);
   EXPECT_TRUE(exStyle & WS_EX_LAYERED);
@@ -165,8 +167,6 @@ class SingleInstanceTest : public GuardTest {};
 
 TEST_F(SingleInstanceTest, SecondCopy_EndsAtOnceWithExitCodeZero) {
   StartGuard();
-  ASSERT_TRUE(WaitUntil(
-      [&] { return testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant") != nullptr; }));
 
   Process second(Exe(L"StudyFence.exe"));
   EXPECT_EQ(second.WaitForExit(10s), 0u);
@@ -176,8 +176,6 @@ TEST_F(SingleInstanceTest, SecondCopy_EndsAtOnceWithExitCodeZero) {
 
 TEST_F(SingleInstanceTest, CopyStartedAfterTheFirstEnded_Runs) {
   StartGuard();
-  ASSERT_TRUE(WaitUntil(
-      [&] { return testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant") != nullptr; }));
   guard_.Kill();  // leaves the mutex abandoned, which must not count as a running copy
 
   Process next(Exe(L"StudyFence.exe"));
