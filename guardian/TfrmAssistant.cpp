@@ -1,5 +1,7 @@
 #include "guardian/TfrmAssistant.h"
 
+#include "settings/USysParam.h"
+#include "winapi/Error.h"
 #include "winapi/forms/Application.h"
 
 namespace guardian {
@@ -21,6 +23,16 @@ forms::FormDesign Design() {
   return d;
 }
 
+// A stored value that cannot be read as a string counts as no password, so that the dialogs are
+// still created and the first-run path lets a parent set one.
+std::wstring ReadStoredPassword(winapi::Registry& registry) {
+  try {
+    return settings::ReadParam(registry, settings::kPasswordValue);
+  } catch (const winapi::Win32Error&) {
+    return L"";
+  }
+}
+
 }  // namespace
 
 TfrmAssistant::TfrmAssistant(forms::TApplication& app)
@@ -35,7 +47,13 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
 }
 
 void TfrmAssistant::FormCreate() {
+  settings::sysPassword = ReadStoredPassword(registry_);
+  FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), registry_, system_);
+  FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application());
+  enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
   enforcer_.TrayWnd = Application().WindowManager().FindWindowW(kTaskbarClass, nullptr);
+  if (settings::sysPassword.empty())
+    FrmSetup->Show();
 }
 
 void TfrmAssistant::OnTimer(UINT_PTR id) {

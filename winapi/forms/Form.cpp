@@ -1,8 +1,11 @@
 #include "winapi/forms/Form.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "winapi/forms/Application.h"
+#include "winapi/forms/Button.h"
+#include "winapi/forms/Control.h"
 
 namespace forms {
 
@@ -46,8 +49,8 @@ void Form::CreateForm(const FormDesign& design) {
   }
 
   font_.reset(CreateFontW(design.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_DONTCARE, design.fontFace));
+                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, design.fontFace));
   stayOnTop_ = design.stayOnTop;
 
   CreateArgs args{design.className};
@@ -58,6 +61,60 @@ void Form::CreateForm(const FormDesign& design) {
   args.parent = app_.Handle();
   args.background = design.background;
   CreateHandle(args);
+  CreateControls();
+}
+
+int Form::RegisterControl(Control& control) {
+  controls_.push_back(&control);
+  return nextControlId_++;
+}
+
+void Form::UnregisterControl(Control& control) {
+  std::erase(controls_, &control);
+}
+
+Control* Form::FindControl(HWND hwnd) const {
+  if (hwnd == nullptr)
+    return nullptr;
+  for (Control* control : controls_) {
+    if (control->Handle() == hwnd)
+      return control;
+  }
+  return nullptr;
+}
+
+void Form::CreateControls() {
+  // The dialog keys walk the tab stops in z-order, which is the order of creation.
+  std::vector<Control*> ordered = controls_;
+  std::stable_sort(ordered.begin(), ordered.end(), [](const Control* a, const Control* b) {
+    return a->TabOrder() < b->TabOrder();
+  });
+  for (Control* control : ordered)
+    control->CreateWindowFor(Handle(), Font());
+}
+
+void Form::DialogKey(UINT key) {
+  const Control* focused = FindControl(GetFocus());
+  for (Control* control : controls_) {
+    auto* button = dynamic_cast<TButton*>(control);
+    if (button != nullptr && button->DialogKey(key, focused))
+      return;
+  }
+}
+
+// The focus goes back where it was when the form was last left, else to the first tab stop.
+void Form::Activated() {
+  if (lastFocus_ != nullptr && IsChild(Handle(), lastFocus_) && IsWindowVisible(lastFocus_) &&
+      IsWindowEnabled(lastFocus_)) {
+    SetFocus(lastFocus_);
+    return;
+  }
+  HWND focus = GetFocus();
+  if (focus == nullptr || !IsChild(Handle(), focus)) {
+    HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE);
+    if (first != nullptr)
+      SetFocus(first);
+  }
 }
 
 void Form::Show() {
@@ -73,17 +130,14 @@ void Form::Show() {
   SetForegroundWindow(Handle());
 }
 
-void Form::Hide() {
-  ShowWindow(Handle(), SW_HIDE);
-}
+void Form::Hide() { ShowWindow(Handle(), SW_HIDE); }
 
 void Form::Close() {
   if (inModal_) {
     ModalResult = mrCancel;
     return;
   }
-  if (!Visible())
-    return;
+  if (!Visible()) return;
   FormClose();
   Hide();
 }
@@ -104,8 +158,7 @@ int Form::ShowModal() {
   }
   inModal_ = false;
 
-  for (HWND hwnd : disabled.windows)
-    EnableWindow(hwnd, TRUE);
+  for (HWND hwnd : disabled.windows) EnableWindow(hwnd, TRUE);
   FormClose();
   Hide();
   return ModalResult;
@@ -122,8 +175,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SHOWWINDOW: {
       LRESULT result = DefaultHandler(message, wParam, lParam);
       // The application window carries the taskbar button; keep it hidden and tool-styled.
-      if (!app_.MainFormOnTaskBar)
-        HideApplicationWindow();
+      if (!app_.MainFormOnTaskBar) HideApplicationWindow();
       return result;
     }
     case WM_CLOSE:
@@ -131,24 +183,45 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus == nullptr || !IsChild(Handle(), focus)) {
-          HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE);
-          if (first != nullptr)
-            SetFocus(first);
-        }
+        Activated();
         return 0;
       }
+      if (HWND focus = GetFocus(); focus != nullptr && IsChild(Handle(), focus)) {
+        lastFocus_ = focus;
+      }
       break;
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      const int code = HIWORD(wParam);
+      HWND from = reinterpret_cast<HWND>(lParam);
+      // IsDialogMessage hands on Enter and Escape that no control took as IDOK and IDCANCEL.
+      if (!controls_.empty() && code == BN_CLICKED && (id == IDOK || id == IDCANCEL)) {
+        DialogKey(id == IDOK ? VK_RETURN : VK_ESCAPE);
+        return 0;
+      }
+      if (Control* control = FindControl(from)) {
+        control->Notify(code);
+        return 0;
+      }
+      OnCommand(id, code, from);
       return 0;
+    }
     case WM_TIMER:
       OnTimer(wParam);
       return 0;
     case WM_CTLCOLORSTATIC:
-      if (HBRUSH brush =
-              OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam))) {
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+      if (Control* control = FindControl(reinterpret_cast<HWND>(lParam))) {
+        if (HBRUSH brush = control->CtlColor(reinterpret_cast<HDC>(wParam))) {
+          return reinterpret_cast<LRESULT>(brush);
+        }
+        break;
+      }
+      if (message != WM_CTLCOLORSTATIC)
+        break;
+      if (HBRUSH brush = OnCtlColorStatic(reinterpret_cast<HDC>(wParam),
+                                          reinterpret_cast<HWND>(lParam))) {
         return reinterpret_cast<LRESULT>(brush);
       }
       break;

@@ -5,12 +5,14 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "winapi/forms/Window.h"
 
 namespace forms {
 
 class TApplication;
+class Control;
 
 enum ModalResult : int {
   mrNone = 0,
@@ -54,7 +56,8 @@ class Form : public Window {
   TApplication& Application() const { return app_; }
 
  protected:
-  // Creates the window with its client area exactly as designed.
+  // Creates the window with its client area exactly as designed, then the windows of the controls
+  // declared so far, in tab order.
   void CreateForm(const FormDesign& design);
 
   virtual void FormShow() {}
@@ -68,9 +71,22 @@ class Form : public Window {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  friend class Control;
+  // Control ids start above IDOK and IDCANCEL, which stand for Enter and Escape.
+  int RegisterControl(Control& control);
+  void UnregisterControl(Control& control);
+  Control* FindControl(HWND hwnd) const;
+  void CreateControls();
+  void DialogKey(UINT key);
+  void Activated();
+
   void HideApplicationWindow();
 
   TApplication& app_;
+  static constexpr int kFirstControlId = 100;
+  std::vector<Control*> controls_;
+  int nextControlId_ = kFirstControlId;
+  HWND lastFocus_ = nullptr;
   winapi::UniqueHfont font_;
   bool stayOnTop_ = false;
   bool inModal_ = false;

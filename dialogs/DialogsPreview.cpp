@@ -1,0 +1,39 @@
+// Shows one dialog as a parent would see it, for a look at the layout:
+//   dialogs_preview setup    the setup dialog after saving the password "secret"
+//   dialogs_preview prompt   the password prompt with "secret" typed in
+// It writes the settings of the account it runs under, so run it in a scratch profile.
+#include <windows.h>
+
+#include <cwchar>
+
+#include "dialogs/UFrmPassword.h"
+#include "dialogs/UFrmSetup.h"
+#include "winapi/Win32Registry.h"
+#include "winapi/Win32SystemApi.h"
+#include "winapi/forms/Application.h"
+
+namespace {
+constexpr wchar_t kSampleEntry[] = L"secret";
+}
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
+  forms::TApplication app;
+  app.Initialize();
+  app.MainFormOnTaskBar = false;
+  winapi::Win32Registry registry;
+  winapi::Win32SystemApi system;
+
+  if (std::wcscmp(commandLine, L"prompt") == 0) {
+    dialogs::TFrmPassword prompt(app);
+    prompt.txtPassword.SetText(kSampleEntry);
+    prompt.ShowModal();
+    return 0;
+  }
+  dialogs::TFrmSetup setup(app, registry, system);
+  setup.Show();
+  setup.txtPassword.SetText(kSampleEntry);
+  setup.btSave.Click();
+  while (setup.Visible() && app.HandleMessage()) {
+  }
+  return 0;
+}

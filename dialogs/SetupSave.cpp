@@ -1,0 +1,38 @@
+#include "dialogs/SetupSave.h"
+
+#include <algorithm>
+
+#include "settings/USysParam.h"
+
+namespace dialogs {
+
+namespace {
+constexpr wchar_t kFirstPrintable = 0x20;
+constexpr wchar_t kLastPrintable = 0x7E;
+}  // namespace
+
+bool IsPrintableAscii(const std::wstring& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](wchar_t c) { return c >= kFirstPrintable && c <= kLastPrintable; });
+}
+
+std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, winapi::Registry& registry,
+                       winapi::SystemApi& system) {
+  if (password.empty())
+    return kStatusPasswordEmpty;
+  if (!IsPrintableAscii(password))
+    return kStatusPasswordNotAscii;
+
+  const std::wstring digest = settings::MD5Hex(password);
+  try {
+    settings::SetAutoRun(registry, system, startAtBoot);
+    settings::WriteParam(registry, settings::kPasswordValue, digest);
+    settings::sysPassword = digest;
+    return kStatusSaved;
+  } catch (...) {
+    // Every failure ends here, whatever it is: the status line is the only report there is.
+    return kStatusRunAsAdmin;
+  }
+}
+
+}  // namespace dialogs

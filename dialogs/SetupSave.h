@@ -1,0 +1,26 @@
+// What the setup dialog's Save button does once the status line reads "saving": check the entry,
+// change the autostart entry, store the digest and take it into memory, in that order. Answers
+// the status line's new text.
+#pragma once
+
+#include <string>
+
+#include "winapi/Registry.h"
+#include "winapi/SystemApi.h"
+
+namespace dialogs {
+
+inline constexpr wchar_t kStatusSaving[] = L"开始保存设置...";
+inline constexpr wchar_t kStatusPasswordEmpty[] = L"抱歉，口令必须要设置！";
+inline constexpr wchar_t kStatusPasswordNotAscii[] = L"抱歉，口令只能使用英文字母、数字和符号！";
+inline constexpr wchar_t kStatusRunAsAdmin[] = L"请关闭程序，右键点击程序，“以管理员身份运行”";
+inline constexpr wchar_t kStatusSaved[] = L"恭喜，设置成功";
+
+// The digest turns every character outside printable ASCII into "?", so a password with one would
+// be unlocked by any other of the same length.
+bool IsPrintableAscii(const std::wstring& text);
+
+std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, winapi::Registry& registry,
+                       winapi::SystemApi& system);
+
+}  // namespace dialogs

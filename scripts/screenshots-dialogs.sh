@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Makes docs/setup-dialog.png and docs/password-prompt.png: each dialog shown by dialogs_preview
+# under Wine on a private display, cropped from a screenshot of the whole screen.
+# The preview saves a password, so it runs in a scratch prefix of its own, never the tests' one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=${STUDYFENCE_BUILD_DIR:-build}
+
+scripts/deps.sh
+if [[ ! -f $root/win/build.ninja ]]; then
+  cmake -S . -B "$root/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+fi
+cmake --build "$root/win" --target dialogs_preview
+preview=$root/win/bin/dialogs_preview.exe
+
+source scripts/wine-env.sh
+wine_env "$root/screenshots"
+trap wine_stop EXIT
+wine_display
+wine_prefix win64
+
+shoot() {  # mode, window title, output file
+  local mode=$1 title=$2 out=$3 id="" i
+  wine "$preview" "$mode" >/dev/null 2>&1 &
+  local pid=$!
+  for i in $(seq 100); do
+    id=$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1) && [[ -n $id ]] && break
+    sleep 0.1
+  done
+  [[ -n $id ]] || { echo "screenshots: no window \"$title\"" >&2; kill "$pid"; return 1; }
+  sleep 1  # the first paint
+  local x y w h
+  eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print "x=" $NF}
+    /Absolute upper-left Y/ {print "y=" $NF} /Width/ {print "w=" $NF} /Height/ {print "h=" $NF}')"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  echo "screenshots: $out (${w}x${h} at $x,$y)"
+}
+
+shoot setup "StudyFence设置" docs/setup-dialog.png
+shoot prompt "输入解锁密码" docs/password-prompt.png

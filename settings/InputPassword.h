@@ -1,0 +1,14 @@
+// InputPassword: the unlock prompt run modally, answering whether the entered password matched.
+#pragma once
+
+#include <memory>
+
+#include "dialogs/UFrmPassword.h"
+#include "winapi/forms/Application.h"
+
+namespace settings {
+
+// Creates the prompt (without an owner) when there is none yet.
+bool InputPassword(forms::TApplication& app, std::unique_ptr<dialogs::TFrmPassword>& FrmPassword);
+
+}  // namespace settings

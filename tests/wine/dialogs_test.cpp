@@ -1,0 +1,639 @@
+// The password prompt and the setup dialog as a parent uses them: the controller runs in this
+// process with its real timer, the meeting program and Task Manager are stand-ins in their own
+// processes, and every key and click is real input through the window manager.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialogs/SetupSave.h"
+#include "guardian/TfrmAssistant.h"
+#include "settings/InputPassword.h"
+#include "settings/USysParam.h"
+#include "support/TestBed.h"
+#include "support/dialogs_ReadOnlyKey.h"
+#include "support/dialogs_UserInput.h"
+#include "winapi/forms/Application.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testbed::ClickOn;
+using testbed::PressKey;
+using testbed::PressKeys;
+using testbed::Process;
+using testbed::TypeText;
+
+constexpr wchar_t kStoredPassword[] = L"secret";
+constexpr wchar_t kStoredDigest[] = L"5EBE2294ECD0E0F08EAB7690D2A6EE69";  // MD5 of "secret"
+constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kRunValue[] = L"StudyFence";
+constexpr wchar_t kSettingsKey[] = L"Software\\StudyFence";
+
+// Created with exactly WS_EX_TOOLWINDOW; the system adds the edge of a captioned window, and the
+// always-on-top group shows as WS_EX_TOPMOST.
+constexpr LONG kAddedBySystem = WS_EX_WINDOWEDGE | WS_EX_TOPMOST;
+
+std::wstring Exe(const wchar_t* name) {
+  return testbed::BinDir() + L"\\" + name;
+}
+
+// Polls without pumping: for the helper thread, whose UI thread is busy elsewhere.
+bool Poll(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline)
+      return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+std::wstring StoredDigest() {
+  wchar_t data[64] = {};
+  DWORD bytes = sizeof data;
+  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, L"password", RRF_RT_REG_SZ, nullptr, data,
+                   &bytes) != ERROR_SUCCESS) {
+    return L"";
+  }
+  return data;
+}
+
+bool RunValueExists() {
+  return RegGetValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValue, RRF_RT_ANY, nullptr, nullptr,
+                      nullptr) == ERROR_SUCCESS;
+}
+
+void ClearRunValue() {
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValue);
+}
+
+std::wstring TextOf(HWND hwnd) {
+  wchar_t text[256] = {};
+  GetWindowTextW(hwnd, text, 256);
+  return text;
+}
+
+HWND FocusOf(DWORD threadId) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(threadId, &info) ? info.hwndFocus : nullptr;
+}
+
+// Whether `upper` lies above `lower` in the window manager's z-order.
+bool IsAbove(HWND upper, HWND lower) {
+  for (HWND w = GetWindow(upper, GW_HWNDNEXT); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == lower)
+      return true;
+  }
+  return false;
+}
+
+struct Placement {
+  int left, top, width, height;
+  bool operator==(const Placement&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Placement& p) {
+  return os << "(" << p.left << ", " << p.top << ") " << p.width << " x " << p.height;
+}
+
+Placement PlacementOf(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+Placement ClientOf(HWND form) {
+  RECT r{};
+  GetClientRect(form, &r);
+  return {0, 0, r.right, r.bottom};
+}
+
+class DialogsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    testbed::ClearSettings();
+    ClearRunValue();
+  }
+  void TearDown() override {
+    testbed::ClearSettings();
+    ClearRunValue();
+  }
+
+  // The controller's creation sequence reads the settings, so they are arranged before this.
+  void StartController() {
+    app_.Initialize();
+    app_.MainFormOnTaskBar = false;
+    assistant_ = &app_.CreateForm<guardian::TfrmAssistant>();
+  }
+  dialogs::TFrmSetup& SetupDialog() { return *assistant_->FrmSetup; }
+  dialogs::TFrmPassword& Prompt() { return *assistant_->FrmPassword; }
+
+  // Runs the application's message loop (dialog keys included) until the condition holds.
+  bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
+    // A thread timer keeps the loop waking up between the controller's ticks.
+    const UINT_PTR wake = SetTimer(nullptr, 0, 10, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool met = condition();
+    while (!met && std::chrono::steady_clock::now() < deadline && app_.HandleMessage()) {
+      met = condition();
+    }
+    KillTimer(nullptr, wake);
+    return met;
+  }
+  void RunFor(std::chrono::milliseconds duration) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    RunUntil([&] { return std::chrono::steady_clock::now() >= end; }, duration + 1s);
+  }
+
+  // The user acts on a second thread while this one is inside the prompt's modal loop.
+  // `user` starts once the prompt is in front with the focus in its password field.
+  bool RunPrompt(const std::function<void(HWND prompt)>& user) {
+    const HWND prompt = Prompt().Handle();
+    const DWORD uiThread = GetCurrentThreadId();
+    const HWND field = Prompt().txtPassword.Handle();
+    std::thread helper([&] {
+      promptReady_ = Poll([&] {
+        return IsWindowVisible(prompt) && GetForegroundWindow() == prompt &&
+               FocusOf(uiThread) == field;
+      });
+      fieldOnOpen_ = TextOf(field);
+      if (promptReady_)
+        user(prompt);
+      // A prompt still open when the user is done would keep the test waiting for ever.
+      if (!Poll([&] { return !IsWindowVisible(prompt); }))
+        PostMessageW(prompt, WM_CLOSE, 0, 0);
+    });
+    const bool answer = settings::InputPassword(app_, assistant_->FrmPassword);
+    helper.join();
+    return answer;
+  }
+
+  // Puts the text into the setup dialog's password field as a user would, replacing what is there.
+  void EnterSetupPassword(const std::wstring& text) {
+    ClickOn(SetupDialog().txtPassword.Handle());
+    PressKeys({VK_CONTROL, 'A'});
+    PressKey(VK_DELETE);
+    TypeText(text);
+    RunUntil([&] { return SetupDialog().txtPassword.Text() == text; }, 2s);
+  }
+  void ShowSetupAndWait() {
+    if (!SetupDialog().Visible())
+      SetupDialog().Show();
+    ASSERT_TRUE(RunUntil([&] { return GetForegroundWindow() == SetupDialog().Handle(); }));
+  }
+  // A window of no exempt kind in front: the meeting window in front would be exempt itself,
+  // and the guard would leave it where it is.
+  void BringNeutralWindowToFront() {
+    if (!neutral_) {
+      neutral_.reset(CreateWindowExW(0, L"STATIC", L"neutral", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                     0, 200, 100, nullptr, nullptr, nullptr, nullptr));
+    }
+    SetForegroundWindow(neutral_.get());
+  }
+  bool StatusIs(const std::wstring& text) {
+    return RunUntil([&] { return SetupDialog().lblInfo.Caption() == text; }, 2s);
+  }
+
+  forms::TApplication app_;
+  guardian::TfrmAssistant* assistant_ = nullptr;
+  winapi::UniqueHwnd neutral_;
+  bool promptReady_ = false;
+  std::wstring fieldOnOpen_;
+};
+
+// --- password prompt -------------------------------------------------------------------------
+
+enum class Confirm { Enter, ClickOk };
+
+struct PromptCase {
+  const char* name;
+  bool digestStored;
+  std::wstring typed;
+  Confirm confirm;
+  bool answer;
+};
+
+void PrintTo(const PromptCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PromptAnswerTest : public DialogsTest, public testing::WithParamInterface<PromptCase> {};
+
+TEST_P(PromptAnswerTest, InputPassword_AnswersWhetherTheEntryMatches) {
+  const PromptCase& c = GetParam();
+  if (c.digestStored)
+    testbed::StoreDigest(kStoredDigest);
+  StartController();
+
+  const bool answer = RunPrompt([&](HWND) {
+    TypeText(c.typed);
+    if (c.confirm == Confirm::Enter) {
+      PressKey(VK_RETURN);
+    } else {
+      ClickOn(Prompt().btSave.Handle());
+    }
+  });
+
+  ASSERT_TRUE(promptReady_);
+  EXPECT_EQ(answer, c.answer);
+  // Either answer closes the prompt at once, with no message.
+  EXPECT_FALSE(Prompt().Visible());
+  EXPECT_FALSE(Prompt().isShow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PromptAnswerTest,
+    testing::Values(PromptCase{"RightByEnter", true, kStoredPassword, Confirm::Enter, true},
+                    PromptCase{"RightByClick", true, kStoredPassword, Confirm::ClickOk, true},
+                    PromptCase{"OtherCase", true, L"Secret", Confirm::Enter, false},
+                    PromptCase{"Empty", true, L"", Confirm::ClickOk, false},
+                    // Nothing stored: not even the empty entry matches.
+                    PromptCase{"NoDigestEmptyEntry", false, L"", Confirm::Enter, false},
+                    PromptCase{"NoDigestSomeEntry", false, kStoredPassword, Confirm::Enter, false}),
+    [](const testing::TestParamInfo<PromptCase>& info) { return info.param.name; });
+
+TEST_F(DialogsTest, Prompt_Escape_DoesNothing) {
+  testbed::StoreDigest(kStoredDigest);
+  StartController();
+  bool openAfterEscape = false;
+
+  const bool answer = RunPrompt([&](HWND prompt) {
+    PressKey(VK_ESCAPE);
+    Sleep(600);  // three ticks
+    openAfterEscape = IsWindowVisible(prompt) != FALSE;
+    TypeText(kStoredPassword);
+    PressKey(VK_RETURN);
+  });
+
+  ASSERT_TRUE(promptReady_);
+  EXPECT_TRUE(openAfterEscape);
+  EXPECT_TRUE(answer);
+}
+
+TEST_F(DialogsTest, Prompt_FieldIsEmptyEachTimeItOpens) {
+  testbed::StoreDigest(kStoredDigest);
+  StartController();
+
+  // Closed by the window's close command (Alt+F4): Cancel, so the answer is false.
+  EXPECT_FALSE(RunPrompt([](HWND) {
+    TypeText(L"abc");
+    PressKeys({VK_MENU, VK_F4});
+  }));
+  EXPECT_EQ(Prompt().txtPassword.Text(), L"abc");  // left as it was; cleared on the next opening
+
+  EXPECT_TRUE(RunPrompt([](HWND) {
+    TypeText(kStoredPassword);
+    PressKey(VK_RETURN);
+  }));
+  ASSERT_TRUE(promptReady_);
+  EXPECT_EQ(fieldOnOpen_, L"");
+}
+
+TEST_F(DialogsTest, Prompt_Layout) {
+  testbed::StoreDigest(kStoredDigest);
+  StartController();
+  dialogs::TFrmPassword& p = Prompt();
+
+  EXPECT_EQ(TextOf(p.Handle()), L"输入解锁密码");
+  EXPECT_EQ(ClientOf(p.Handle()), (Placement{0, 0, 327, 111}));
+  EXPECT_EQ(GetWindowLongW(p.Handle(), GWL_EXSTYLE) & ~kAddedBySystem, WS_EX_TOOLWINDOW);
+  const struct {
+    HWND control;
+    Placement placement;
+    std::wstring text;
+  } table[] = {
+      {p.Label1.Handle(), {32, 24, 96, 13}, L"请输入解锁密码："},
+      {p.txtPassword.Handle(), {134, 21, 163, 21}, L""},
+      {p.btSave.Handle(), {132, 63, 75, 25}, L"确定"},
+      {p.btCancel.Handle(), {222, 63, 75, 25}, L"取消"},
+  };
+  for (const auto& row : table) {
+    EXPECT_EQ(PlacementOf(row.control), row.placement) << testing::PrintToString(row.text);
+    EXPECT_EQ(TextOf(row.control), row.text);
+  }
+  EXPECT_EQ(SendMessageW(p.txtPassword.Handle(), EM_GETPASSWORDCHAR, 0, 0), L'*');
+  EXPECT_FALSE(IsWindowVisible(p.btCancel.Handle()));
+}
+
+TEST_F(DialogsTest, Prompt_TabSkipsTheHiddenCancelButton) {
+  testbed::StoreDigest(kStoredDigest);
+  StartController();
+  std::vector<HWND> focus;
+  const DWORD uiThread = GetCurrentThreadId();
+
+  RunPrompt([&](HWND) {
+    for (int i = 0; i < 2; ++i) {
+      PressKey(VK_TAB);
+      Sleep(100);
+      focus.push_back(FocusOf(uiThread));
+    }
+    PressKey(VK_RETURN);
+  });
+
+  ASSERT_TRUE(promptReady_);
+  EXPECT_EQ(focus, (std::vector<HWND>{Prompt().btSave.Handle(), Prompt().txtPassword.Handle()}));
+}
+
+TEST_F(DialogsTest, Prompt_WhileOpen_GuardGoesOn) {
+  testbed::StoreDigest(kStoredDigest);
+  Process meeting(Exe(L"meeting_standin.exe"));
+  HWND meetingWindow = nullptr;
+  ASSERT_TRUE(testbed::WaitUntil([&] {
+    return (meetingWindow = testbed::FindProcessWindow(meeting.Id(), L"MeetingStandIn"));
+  }));
+  StartController();
+  BringNeutralWindowToFront();
+  ASSERT_TRUE(RunUntil([&] { return testbed::IsTopmost(meetingWindow) != FALSE; }));
+
+  bool promptAboveMeeting = false;
+  bool taskManagerMinimised = false;
+  bool promptAboveAgain = false;
+  Process taskManager;
+  RunPrompt([&](HWND prompt) {
+    promptAboveMeeting =
+        Poll([&] { return testbed::IsTopmost(prompt) && IsAbove(prompt, meetingWindow); });
+
+    taskManager = Process(Exe(L"taskmgr_standin.exe"));
+    HWND taskWindow = nullptr;
+    Poll([&] {
+      return (taskWindow = testbed::FindProcessWindow(taskManager.Id(), L"TaskManagerWindow"));
+    });
+    SetForegroundWindow(taskWindow);
+    taskManagerMinimised = Poll([&] { return IsIconic(taskWindow) != FALSE; });
+
+    // The meeting program puts itself on top; the next tick puts the prompt above it again.
+    SetWindowPos(meetingWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    promptAboveAgain = Poll([&] { return IsAbove(prompt, meetingWindow); });
+
+    SetForegroundWindow(prompt);
+    Poll([&] { return GetForegroundWindow() == prompt; });
+    PressKey(VK_RETURN);
+  });
+
+  ASSERT_TRUE(promptReady_);
+  EXPECT_TRUE(promptAboveMeeting);
+  EXPECT_TRUE(taskManagerMinimised);
+  EXPECT_TRUE(promptAboveAgain);
+}
+
+// --- setup dialog ----------------------------------------------------------------------------
+
+TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
+  StartController();
+  dialogs::TFrmSetup& s = SetupDialog();
+
+  ASSERT_TRUE(s.Visible());
+  EXPECT_TRUE(s.isShow);
+  EXPECT_FALSE(Prompt().isShow);
+  EXPECT_TRUE(testbed::IsTopmost(s.Handle()));
+  EXPECT_EQ(TextOf(s.Handle()), L"StudyFence设置");
+  EXPECT_EQ(ClientOf(s.Handle()), (Placement{0, 0, 363, 191}));
+  EXPECT_EQ(GetWindowLongW(s.Handle(), GWL_EXSTYLE) & ~kAddedBySystem, WS_EX_TOOLWINDOW);
+  const struct {
+    HWND control;
+    Placement placement;
+    std::wstring text;
+  } table[] = {
+      {s.lblPassword.Handle(), {56, 24, 60, 12}, L"设置密码："},
+      {s.Label1.Handle(), {56, 64, 60, 12}, L"允许程序："},
+      {s.lblInfo.Handle(), {24, 168, 305, 13}, L""},
+      {s.txtPassword.Handle(), {122, 21, 207, 20}, L""},
+      {s.cmbAllowApp.Handle(), {122, 61, 207, 20}, L"腾讯会议"},
+      {s.btSave.Handle(), {152, 140, 75, 25}, L"保存"},
+      {s.btCancel.Handle(), {254, 140, 75, 25}, L"关闭"},
+      {s.chkStartup.Handle(), {122, 105, 97, 17}, L"开机启动"},
+  };
+  for (const auto& row : table) {
+    EXPECT_EQ(PlacementOf(row.control), row.placement) << testing::PrintToString(row.text);
+    EXPECT_EQ(TextOf(row.control), row.text);
+  }
+  EXPECT_EQ(SendMessageW(s.txtPassword.Handle(), EM_GETPASSWORDCHAR, 0, 0), L'*');
+  EXPECT_EQ(SendMessageW(s.cmbAllowApp.Handle(), CB_GETCOUNT, 0, 0), 1);
+  EXPECT_TRUE(s.chkStartup.Checked());
+}
+
+TEST_F(DialogsTest, Setup_TabWalksTheControlsInTabOrder) {
+  StartController();
+  ShowSetupAndWait();
+  dialogs::TFrmSetup& s = SetupDialog();
+  ASSERT_EQ(GetFocus(), s.txtPassword.Handle());
+
+  std::vector<HWND> focus;
+  for (int i = 0; i < 5; ++i) {
+    PressKey(VK_TAB);
+    RunFor(100ms);
+    focus.push_back(GetFocus());
+  }
+  EXPECT_EQ(focus,
+            (std::vector<HWND>{s.cmbAllowApp.Handle(), s.btSave.Handle(), s.btCancel.Handle(),
+                               s.chkStartup.Handle(), s.txtPassword.Handle()}));
+}
+
+// What the parent sees and what is stored, for each row of the Save button's outcomes.
+struct SaveCase {
+  const char* name;
+  std::wstring typed;
+  bool untick;      // clear the start-at-boot box first
+  HKEY lockedHive;  // a key made read-only, or null
+  const wchar_t* lockedKey;
+  std::wstring status;
+  bool digestStored;
+  bool runValue;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SaveTest : public DialogsTest, public testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveTest, Save_ReportsAndStores) {
+  const SaveCase& c = GetParam();
+  StartController();
+  ShowSetupAndWait();
+  std::optional<testbed::ReadOnlyKey> lock;
+  if (c.lockedHive != nullptr) {
+    lock.emplace(c.lockedHive, c.lockedKey);
+    ASSERT_TRUE(lock->Locked());
+  }
+
+  EnterSetupPassword(c.typed);
+  if (c.untick)
+    ClickOn(SetupDialog().chkStartup.Handle());
+  ClickOn(SetupDialog().btSave.Handle());
+
+  EXPECT_TRUE(StatusIs(c.status)) << testing::PrintToString(SetupDialog().lblInfo.Caption());
+  const std::wstring digest = settings::MD5Hex(c.typed);
+  EXPECT_EQ(StoredDigest(), c.digestStored ? digest : L"");
+  EXPECT_EQ(settings::sysPassword, c.digestStored ? digest : L"");
+  EXPECT_EQ(RunValueExists(), c.runValue);
+  EXPECT_TRUE(SetupDialog().Visible());  // a save never closes the dialog
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, SaveTest,
+    testing::Values(SaveCase{"Saved", L"newpass", false, nullptr, nullptr, dialogs::kStatusSaved,
+                             true, true},
+                    SaveCase{"SavedWithoutAutostart", L"newpass", true, nullptr, nullptr,
+                             dialogs::kStatusSaved, true, false},
+                    SaveCase{"EmptyPassword", L"", false, nullptr, nullptr,
+                             dialogs::kStatusPasswordEmpty, false, false},
+                    SaveCase{"ChinesePassword", L"密码ab", false, nullptr, nullptr,
+                             dialogs::kStatusPasswordNotAscii, false, false},
+                    SaveCase{"RunKeyReadOnly", L"newpass", false, HKEY_LOCAL_MACHINE, kRunKey,
+                             dialogs::kStatusRunAsAdmin, false, false},
+                    // Removing the autostart entry fails silently, so the password is still stored.
+                    SaveCase{"RunKeyReadOnlyUnticked", L"newpass", true, HKEY_LOCAL_MACHINE,
+                             kRunKey, dialogs::kStatusSaved, true, false},
+                    // The autostart change is done before the password write fails.
+                    SaveCase{"SettingsKeyReadOnly", L"newpass", false, HKEY_CURRENT_USER,
+                             kSettingsKey, dialogs::kStatusRunAsAdmin, false, true}),
+    [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
+
+TEST_F(DialogsTest, Setup_TabOffSave_ClearsTheStatusLine) {
+  StartController();
+  ShowSetupAndWait();
+  EnterSetupPassword(L"newpass");
+  ClickOn(SetupDialog().btSave.Handle());
+  ASSERT_TRUE(StatusIs(dialogs::kStatusSaved));
+  ASSERT_EQ(GetFocus(), SetupDialog().btSave.Handle());
+
+  PressKey(VK_TAB);
+  EXPECT_TRUE(StatusIs(L""));
+  EXPECT_EQ(GetFocus(), SetupDialog().btCancel.Handle());
+}
+
+TEST_F(DialogsTest, Setup_NewPassword_TakesEffectAtTheNextPrompt) {
+  testbed::StoreDigest(kStoredDigest);
+  StartController();
+  ShowSetupAndWait();
+  EnterSetupPassword(L"newpass");
+  PressKey(VK_RETURN);  // the default button
+  ASSERT_TRUE(StatusIs(dialogs::kStatusSaved));
+
+  EXPECT_FALSE(RunPrompt([](HWND) {
+    TypeText(kStoredPassword);
+    PressKey(VK_RETURN);
+  }));
+  EXPECT_TRUE(RunPrompt([](HWND) {
+    TypeText(L"newpass");
+    PressKey(VK_RETURN);
+  }));
+}
+
+struct CloseCase {
+  const char* name;
+  std::function<void(dialogs::TFrmSetup&)> close;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SetupCloseTest : public DialogsTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(SetupCloseTest, Setup_Closes_HiddenNotDestroyed) {
+  StartController();
+  ShowSetupAndWait();
+  const HWND window = SetupDialog().Handle();
+
+  GetParam().close(SetupDialog());
+
+  EXPECT_TRUE(RunUntil([&] { return !SetupDialog().Visible(); }, 2s));
+  EXPECT_FALSE(SetupDialog().isShow);
+  EXPECT_TRUE(IsWindow(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SetupCloseTest,
+    testing::Values(CloseCase{"CloseButton",
+                              [](dialogs::TFrmSetup& s) { ClickOn(s.btCancel.Handle()); }},
+                    CloseCase{"Escape", [](dialogs::TFrmSetup&) { PressKey(VK_ESCAPE); }},
+                    CloseCase{"CloseBox",
+                              [](dialogs::TFrmSetup&) {
+                                PressKeys({VK_MENU, VK_F4});
+                              }}),
+    [](const testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+class SetupWithMeetingTest : public DialogsTest {
+ protected:
+  void StartMeeting() {
+    meeting_ = Process(Exe(L"meeting_standin.exe"));
+    ASSERT_TRUE(testbed::WaitUntil([&] {
+      return (meetingWindow_ = testbed::FindProcessWindow(meeting_.Id(), L"MeetingStandIn"));
+    }));
+  }
+  bool SetupModeHolds() {
+    return !testbed::IsTopmost(meetingWindow_) && testbed::IsTopmost(SetupDialog().Handle()) &&
+           IsAbove(SetupDialog().Handle(), meetingWindow_);
+  }
+
+  Process meeting_;
+  HWND meetingWindow_ = nullptr;
+};
+
+TEST_F(SetupWithMeetingTest, SetupOpen_ReleasesTheMeetingWindowUntilClosed) {
+  testbed::StoreDigest(kStoredDigest);
+  StartMeeting();
+  StartController();
+  BringNeutralWindowToFront();
+  ASSERT_TRUE(RunUntil([&] { return testbed::IsTopmost(meetingWindow_) != FALSE; }));
+
+  ShowSetupAndWait();
+  EXPECT_TRUE(RunUntil([&] { return SetupModeHolds(); }));
+
+  ClickOn(SetupDialog().btCancel.Handle());
+  ASSERT_TRUE(RunUntil([&] { return !SetupDialog().isShow; }, 2s));
+  BringNeutralWindowToFront();
+  EXPECT_TRUE(RunUntil([&] { return testbed::IsTopmost(meetingWindow_) != FALSE; }));
+}
+
+// Every tick in setup mode activates the meeting window before the dialog; the status line must
+// not take that for the focus leaving the Save button.
+TEST_F(SetupWithMeetingTest, SetupOpen_StatusLineOutlastsTheTicks) {
+  StartController();  // first run: the setup dialog is open
+  ShowSetupAndWait();
+  EnterSetupPassword(L"newpass");
+  StartMeeting();
+  ASSERT_TRUE(RunUntil([&] { return SetupModeHolds(); }));
+
+  ClickOn(SetupDialog().btSave.Handle());
+  ASSERT_TRUE(StatusIs(dialogs::kStatusSaved));
+  RunFor(1s);
+  EXPECT_EQ(SetupDialog().lblInfo.Caption(), dialogs::kStatusSaved);
+}
+
+// --- the controller's creation sequence ----------------------------------------------------------
+
+TEST_F(DialogsTest, StoredValueOfAnotherType_CountsAsNoPassword) {
+  const DWORD number = 42;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"password", REG_DWORD, &number,
+                            sizeof number),
+            ERROR_SUCCESS);
+  StartController();
+
+  EXPECT_EQ(settings::sysPassword, L"");
+  ASSERT_NE(assistant_->FrmPassword, nullptr);
+  ASSERT_NE(assistant_->FrmSetup, nullptr);
+  EXPECT_TRUE(SetupDialog().Visible());  // the first-run path
+}
+
+TEST_F(DialogsTest, StoredPassword_LoadedAndNoSetupDialog) {
+  testbed::StoreDigest(kStoredDigest);
+  StartController();
+
+  EXPECT_EQ(settings::sysPassword, kStoredDigest);
+  EXPECT_FALSE(SetupDialog().Visible());
+  EXPECT_FALSE(SetupDialog().isShow);
+}
+
+}  // namespace
