@@ -1,11 +1,13 @@
 // Shows one dialog as a parent would see it, for a look at the layout:
 //   dialogs_preview setup    the setup dialog after saving the password "secret"
 //   dialogs_preview prompt   the password prompt with "secret" typed in
+//   dialogs_preview about    the About box
 // It writes the settings of the account it runs under, so run it in a scratch profile.
 #include <windows.h>
 
 #include <cwchar>
 
+#include "dialogs/UAbout.h"
 #include "dialogs/UFrmPassword.h"
 #include "dialogs/UFrmSetup.h"
 #include "winapi/Win32Registry.h"
@@ -27,6 +29,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     dialogs::TFrmPassword prompt(app);
     prompt.txtPassword.SetText(kSampleEntry);
     prompt.ShowModal();
+    return 0;
+  }
+  if (std::wcscmp(commandLine, L"about") == 0) {
+    dialogs::TAboutBox about(app);
+    about.Show();
+    while (about.Visible() && app.HandleMessage()) {
+    }
     return 0;
   }
   dialogs::TFrmSetup setup(app, registry, system);

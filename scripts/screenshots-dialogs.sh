@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes docs/setup-dialog.png and docs/password-prompt.png: each dialog shown by dialogs_preview
+# Makes docs/setup-dialog.png, docs/password-prompt.png and docs/about-box.png: each dialog shown by dialogs_preview
 # under Wine on a private display, cropped from a screenshot of the whole screen.
 # The preview saves a password, so it runs in a scratch prefix of its own, never the tests' one.
 set -euo pipefail
@@ -41,3 +41,4 @@ shoot() {  # mode, window title, output file
 
 shoot setup "StudyFence设置" docs/setup-dialog.png
 shoot prompt "输入解锁密码" docs/password-prompt.png
+shoot about "About" docs/about-box.png

@@ -2,6 +2,7 @@
 // children, a foreground window, and a log of every request the guard makes, in readable form.
 #pragma once
 
+#include <cwchar>
 #include <cwctype>
 #include <map>
 #include <string>
@@ -120,6 +121,13 @@ class FakeWindowManager final : public winapi::WindowManager {
     log.push_back("SetWindowLong " + Name(window) + " " + std::to_string(index) + " " +
                   std::to_string(value));
     return 0;
+  }
+
+  bool ShellExecuteW(winapi::Hwnd owner, const wchar_t*, const wchar_t* file, const wchar_t*,
+                     const wchar_t*, int show) override {
+    std::string narrow(file, file + std::wcslen(file));
+    log.push_back("ShellExecute " + Name(owner) + " " + narrow + " " + std::to_string(show));
+    return true;
   }
 
  private:

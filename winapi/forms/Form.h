@@ -65,6 +65,8 @@ class Form : public Window {
   // WM_COMMAND from a child control (id, notification code, control window).
   virtual void OnCommand(int /*id*/, int /*code*/, HWND /*control*/) {}
   virtual void OnTimer(UINT_PTR /*id*/) {}
+  // Drawing of the form's own surface (frames and the like) under its controls.
+  virtual void OnPaint(HDC /*dc*/) {}
   // Lets a form colour a label; answer null for the default.
   virtual HBRUSH OnCtlColorStatic(HDC /*dc*/, HWND /*control*/) { return nullptr; }
 

@@ -1,6 +1,7 @@
 // A label of fixed size, in the form's font or its own, optionally in its own text colour.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "winapi/forms/Control.h"
@@ -12,6 +13,7 @@ struct LabelDesign {
   Bounds bounds;
   FontDesign font;
   std::optional<COLORREF> color;  // empty: the system's text colour
+  bool wordWrap = false;          // otherwise the text is cut at the label's fixed width
 };
 
 class TLabel final : public Control {
@@ -21,8 +23,11 @@ class TLabel final : public Control {
   std::wstring Caption() const { return Text(); }
   void SetCaption(const std::wstring& caption) { SetText(caption); }
 
+  std::function<void()> OnClick;
+
  protected:
   HBRUSH CtlColor(HDC dc) override;
+  void Notify(int code) override;
 
  private:
   std::optional<COLORREF> color_;
