@@ -40,9 +40,9 @@ TAboutBox::TAboutBox(forms::TApplication& app)
       Credit(*this, {.caption = settings::kCreditLine, .bounds = Panel1.Inside({8, 71, 249, 13})}),
       Label1(*this, {.caption = std::wstring(kHomepagePrefix) + settings::kHomepageUrl,
                      .bounds = Panel1.Inside({8, 85, 249, 13})}),
-      Comments(*this, {.caption = kComments,
-                       .bounds = Panel1.Inside({8, 104, 249, 52}),
-                       .wordWrap = true}),
+      Comments(
+          *this,
+          {.caption = kComments, .bounds = Panel1.Inside({8, 104, 249, 52}), .wordWrap = true}),
       OKButton(*this, {.caption = L"OK",
                        .bounds = {111, 180, 75, 25},
                        .tabOrder = 0,

@@ -1,5 +1,6 @@
 #include "guardian/TfrmAssistant.h"
 
+#include "settings/InputPassword.h"
 #include "settings/USysParam.h"
 #include "winapi/Error.h"
 #include "winapi/forms/Application.h"
@@ -11,6 +12,7 @@ namespace {
 constexpr wchar_t kClassName[] = L"TfrmAssistant";
 constexpr UINT_PTR kTimer1Id = 1;
 constexpr COLORREF kTransparentKey = RGB(255, 255, 255);
+constexpr wchar_t kTrayHint[] = L"StudyFence";
 
 forms::FormDesign Design() {
   forms::FormDesign d{kClassName};
@@ -43,7 +45,22 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
   SetWindowLongW(Handle(), GWL_EXSTYLE, GetWindowLongW(Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
   SetLayeredWindowAttributes(Handle(), kTransparentKey, 0, LWA_COLORKEY);
   Timer1 = std::make_unique<forms::TTimer>(Handle(), kTimer1Id, kTimer1Interval);
+  CreateTrayIcon();
   FormCreate();
+}
+
+TfrmAssistant::~TfrmAssistant() {
+  settings::sysPassword.clear();
+}
+
+void TfrmAssistant::CreateTrayIcon() {
+  menuTrayIcon = std::make_unique<forms::TPopupMenu>(Handle());
+  menuTrayIcon->AddItem(L"设置StudyFence", [this] { mSetupClick(); });  // mSetup
+  menuTrayIcon->AddItem(L"关于StudyFence", [this] { mAboutClick(); });  // mAbout
+  menuTrayIcon->AddSeparator();                                         // N455551
+  menuTrayIcon->AddItem(L"关闭StudyFence", [this] { mExitClick(); });   // mExit
+  TrayIcon1 = std::make_unique<forms::TTrayIcon>(Handle(), forms::kTrayIconMessage, kTrayHint);
+  TrayIcon1->PopupMenu = menuTrayIcon.get();
 }
 
 void TfrmAssistant::FormCreate() {
@@ -54,6 +71,45 @@ void TfrmAssistant::FormCreate() {
   enforcer_.TrayWnd = Application().WindowManager().FindWindowW(kTaskbarClass, nullptr);
   if (settings::sysPassword.empty())
     FrmSetup->Show();
+}
+
+void TfrmAssistant::EnsureGuardedDialogs() {
+  if (!FrmSetup)
+    FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), registry_, system_);
+  if (!FrmPassword)
+    FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application());
+  enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
+}
+
+void TfrmAssistant::mSetupClick() {
+  EnsureGuardedDialogs();
+  if (!settings::InputPassword(Application(), FrmPassword))
+    return;
+  FrmSetup->lblInfo.SetCaption(L"");
+  FrmSetup->txtPassword.SetText(L"");
+  FrmSetup->Show();
+}
+
+void TfrmAssistant::mAboutClick() {
+  if (!AboutBox)
+    AboutBox = std::make_unique<dialogs::TAboutBox>(Application());
+  AboutBox->Show();
+}
+
+void TfrmAssistant::mExitClick() {
+  EnsureGuardedDialogs();
+  if (!settings::InputPassword(Application(), FrmPassword))
+    return;
+  // Released, not restored: the meeting window keeps its size and place.
+  Application().WindowManager().SetWindowPos(enforcer_.hwndFind, winapi::kHwndNoTopmost, 0, 0, 0, 0,
+                                             kForeignZOrderFlags);
+  Application().Terminate();
+}
+
+LRESULT TfrmAssistant::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (TrayIcon1 && TrayIcon1->HandleMessage(message, wParam, lParam))
+    return 0;
+  return forms::Form::HandleMessage(message, wParam, lParam);
 }
 
 void TfrmAssistant::OnTimer(UINT_PTR id) {

@@ -1,16 +1,19 @@
 // The controller: the application's invisible main window. It carries the 200 ms timer whose every
-// tick enforces the guard, and owns the dialogs.
+// tick enforces the guard, the tray icon with its menu, and owns the dialogs.
 #pragma once
 
 #include <memory>
 
+#include "dialogs/UAbout.h"
 #include "dialogs/UFrmPassword.h"
 #include "dialogs/UFrmSetup.h"
 #include "guardian/Enforcer.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32SystemApi.h"
 #include "winapi/forms/Form.h"
+#include "winapi/forms/PopupMenu.h"
 #include "winapi/forms/Timer.h"
+#include "winapi/forms/TrayIcon.h"
 
 namespace guardian {
 
@@ -23,21 +26,34 @@ class TfrmAssistant final : public forms::Form {
 
  public:
   explicit TfrmAssistant(forms::TApplication& app);
+  ~TfrmAssistant() override;
 
   Enforcer& Enforcement() { return enforcer_; }
 
   std::unique_ptr<dialogs::TFrmSetup> FrmSetup;
   std::unique_ptr<dialogs::TFrmPassword> FrmPassword;
+  std::unique_ptr<dialogs::TAboutBox> AboutBox;
+
+  void mSetupClick();
+  void mAboutClick();
+  void mExitClick();
 
  protected:
   void OnTimer(UINT_PTR id) override;
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void FormCreate();
+  void CreateTrayIcon();
   void Timer1Timer() { enforcer_.EnforceTick(); }
+  // The setup dialog and the prompt, created again should they be missing, and known to the tick.
+  void EnsureGuardedDialogs();
 
   Enforcer enforcer_;
   std::unique_ptr<forms::TTimer> Timer1;
+  std::unique_ptr<forms::TPopupMenu> menuTrayIcon;
+  // After the menu, so that the icon goes first.
+  std::unique_ptr<forms::TTrayIcon> TrayIcon1;
 };
 
 }  // namespace guardian

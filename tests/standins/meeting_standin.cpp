@@ -3,6 +3,9 @@
 //   --hang-after MS   stop handling messages after MS milliseconds (a hung meeting program)
 //   --minimized       start minimised
 //   --title TEXT      another title
+// It records on its window the flags of the last request to leave the always-on-top group
+// ("StandIn.ReleaseFlags", with 0x80000000 set) and the number of SC_RESTORE commands received
+// ("StandIn.Restores").
 #include <windows.h>
 #include <shellapi.h>
 
@@ -12,6 +15,11 @@
 namespace {
 
 constexpr UINT_PTR kHangTimer = 1;
+// Window properties the tests read: the flags of the last z-order release, and how many restore
+// commands arrived.
+constexpr wchar_t kReleaseFlagsProp[] = L"StandIn.ReleaseFlags";
+constexpr wchar_t kRestoresProp[] = L"StandIn.Restores";
+constexpr UINT kRecorded = 0x80000000;  // set once any release was seen
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -22,6 +30,22 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
           Sleep(1000);
       }
       return 0;
+    case WM_WINDOWPOSCHANGING: {
+      // What the last release from the always-on-top group asked for, for the tests to read: a
+      // release must keep the window's size and place.
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (pos->hwndInsertAfter == HWND_NOTOPMOST) {
+        SetPropW(hwnd, kReleaseFlagsProp,
+                 reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(pos->flags | kRecorded)));
+      }
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_RESTORE) {
+        const UINT_PTR restores = reinterpret_cast<UINT_PTR>(GetPropW(hwnd, kRestoresProp));
+        SetPropW(hwnd, kRestoresProp, reinterpret_cast<HANDLE>(restores + 1));
+      }
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);

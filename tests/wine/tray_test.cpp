@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/TestBed.h"
+#include "support/Tray.h"
 #include "winapi/Unique.h"
 #include "winapi/Win32Handles.h"
 #include "winapi/forms/Application.h"
@@ -27,56 +28,20 @@ namespace {
 using namespace std::chrono_literals;
 using testbed::WaitUntil;
 
-// Without a virtual desktop Wine shows the notification area as a window of its own, with one
-// child window per icon, in screen coordinates that are the X display's.
-constexpr wchar_t kWineTrayClass[] = L"__winex11_standalone_tray";
-constexpr wchar_t kWineTrayIconClass[] = L"__winex11_tray_icon";
-constexpr wchar_t kMenuClass[] = L"#32768";
-constexpr wchar_t kXdotool[] = L"/usr/bin/xdotool";
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 3;
 constexpr DWORD kPollMs = 10;
 constexpr int kNoItem = -1;
+using testbed::kLeftButton;
+using testbed::kRightButton;
 
 using UniqueModule = winapi::Unique<winapi::NullTraits<HMODULE, &::FreeLibrary>>;
 
-bool HasClass(HWND hwnd, const wchar_t* className) {
-  wchar_t name[64] = {};
-  GetClassNameW(hwnd, name, 64);
-  return lstrcmpiW(name, className) == 0;
-}
-
-BOOL CALLBACK CollectTrayIcon(HWND hwnd, LPARAM param) {
-  if (HasClass(hwnd, kWineTrayIconClass) && IsWindowVisible(hwnd)) {
-    reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
-  }
-  return TRUE;
-}
-
 std::vector<HWND> WineTrayIcons() {
-  std::vector<HWND> icons;
-  HWND tray = FindWindowW(kWineTrayClass, nullptr);
-  if (tray != nullptr && IsWindowVisible(tray)) {
-    EnumChildWindows(tray, &CollectTrayIcon, reinterpret_cast<LPARAM>(&icons));
-  }
-  return icons;
-}
-
-BOOL CALLBACK MatchOurMenu(HWND hwnd, LPARAM param) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != GetCurrentProcessId() || !HasClass(hwnd, kMenuClass) || !IsWindowVisible(hwnd)) {
-    return TRUE;
-  }
-  *reinterpret_cast<HWND*>(param) = hwnd;
-  return FALSE;
+  return testbed::WineTrayIcons();
 }
 
 // This process's open pop-up menu, or null.
 HWND OurMenuWindow() {
-  HWND found = nullptr;
-  EnumWindows(&MatchOurMenu, reinterpret_cast<LPARAM>(&found));
-  return found;
+  return testbed::MenuWindowOf(GetCurrentProcessId());
 }
 
 // The shell answers NIM_MODIFY only for an icon it holds.
@@ -88,23 +53,8 @@ bool ShellHoldsIcon(HWND owner, UINT id) {
   return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
-// Wine starts a Unix program from the Windows side but hands back no process handle to wait on,
-// so the callers wait for the click's effect instead.
 void ClickAt(POINT at, int button) {
-  std::wstring command = std::wstring(kXdotool) + L" mousemove " + std::to_wstring(at.x) + L" " +
-                         std::to_wstring(at.y) + L" click " + std::to_wstring(button);
-  std::vector<wchar_t> buffer(command.begin(), command.end());
-  buffer.push_back(L'\0');
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &si, &pi))
-      << "cannot start xdotool";
-  if (pi.hThread != nullptr)
-    CloseHandle(pi.hThread);
-  if (pi.hProcess != nullptr)
-    CloseHandle(pi.hProcess);
+  ASSERT_TRUE(testbed::XdotoolClick(at, button)) << "cannot start xdotool";
 }
 
 // While a menu is open the test's thread is inside the menu's modal loop, so this thread watches

@@ -7,8 +7,8 @@ TLabel::TLabel(Form& owner, LabelDesign design)
                       .text = std::move(design.caption),
                       .bounds = design.bounds,
                       // SS_NOTIFY: a label reports clicks, for those that have OnClick.
-                      .style = static_cast<DWORD>(
-                          (design.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP) | SS_NOTIFY),
+                      .style = static_cast<DWORD>((design.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP) |
+                                                  SS_NOTIFY),
                       .font = design.font}),
       color_(design.color) {}
 

@@ -1,5 +1,7 @@
 #include "support/TestBed.h"
 
+#include <shellapi.h>
+
 #include <vector>
 
 namespace testbed {
@@ -49,8 +51,28 @@ DWORD Process::WaitForExit(std::chrono::milliseconds timeout) {
   return code;
 }
 
+namespace {
+
+BOOL CALLBACK RemoveTrayIcon(HWND hwnd, LPARAM processId) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid == static_cast<DWORD>(processId)) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = hwnd;
+    data.uID = kProgramTrayIconId;
+    Shell_NotifyIconW(NIM_DELETE, &data);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
 void Process::Kill() {
   if (Running()) {
+    // A killed program leaves its tray icon behind until the shell notices (on Windows, when the
+    // pointer passes over it), which would confuse the next test's tray clicks.
+    EnumWindows(&RemoveTrayIcon, static_cast<LPARAM>(id_));
     TerminateProcess(process_.get(), 1);
     WaitForSingleObject(process_.get(), 5000);
   }
@@ -108,6 +130,15 @@ HWND FindProcessWindow(DWORD processId, const wchar_t* className) {
   FindArgs args{processId, className, nullptr};
   EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&args));
   return args.found;
+}
+
+bool CoversScreen(HWND hwnd) {
+  RECT desktop{}, window{};
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  if (!GetWindowRect(hwnd, &window))
+    return false;
+  return window.left <= desktop.left && window.top <= desktop.top &&
+         window.right >= desktop.right && window.bottom >= desktop.bottom - 100;
 }
 
 bool IsTopmost(HWND hwnd) {

@@ -12,6 +12,9 @@
 
 namespace testbed {
 
+// The id the program gives its one tray icon.
+inline constexpr UINT kProgramTrayIconId = 1;
+
 // The folder that holds the test programs, StudyFence.exe and the stand-ins.
 std::wstring BinDir();
 
@@ -49,6 +52,8 @@ void Pump(std::chrono::milliseconds duration);
 HWND FindProcessWindow(DWORD processId, const wchar_t* className);
 
 bool IsTopmost(HWND hwnd);
+// Covers the whole screen (up to the 100-pixel allowance at the bottom), as the guard wants it.
+bool CoversScreen(HWND hwnd);
 
 // Stores a password digest as the program's setting, so it starts without the first-run dialog.
 void StoreDigest(const wchar_t* digest);

@@ -1,0 +1,25 @@
+// The notification area as Wine shows it on a display without a virtual desktop: a window of its
+// own with one child window per icon, in the X display's screen coordinates. Clicks on it come
+// from xdotool, so they are real pointer events.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace testbed {
+
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 3;
+
+bool HasClass(HWND hwnd, const wchar_t* className);
+// The visible icons in Wine's tray window, in its order.
+std::vector<HWND> WineTrayIcons();
+// A real click at a screen point. Wine starts the Unix program but hands back no process handle to
+// wait on, so callers wait for the click's effect instead.
+bool XdotoolClick(POINT at, int button);
+POINT Centre(HWND window);
+// The open pop-up menu window of a process, or null.
+HWND MenuWindowOf(DWORD processId);
+
+}  // namespace testbed
