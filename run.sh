@@ -26,6 +26,9 @@ if [[ $headless -eq 1 ]]; then
   # No window manager on a bare X server: Wine's own desktop draws maximised and topmost windows.
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
+  # Everything starts again in the desktop, not half in it.
+  wineserver -k || true
+  wineserver -w
 fi
 wine_keep_server
 
@@ -38,7 +41,9 @@ echo
 echo "StudyFence.exe is running under Wine on display $DISPLAY beside a stand-in meeting window."
 echo "The program to copy to a Windows PC: $exe"
 if [[ $headless -eq 1 ]]; then
-  sleep 5
+  # The first start in a new prefix is slow (Wine builds its font cache for the Chinese font).
+  echo "Taking a screenshot in 25 s..."
+  sleep 25
   import -display "$DISPLAY" -window root "$root/run/screenshot.png"
   echo "No display was set, so it runs on a private one; a screenshot is in $root/run/screenshot.png"
 fi

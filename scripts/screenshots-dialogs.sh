@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes docs/setup-dialog.png, docs/password-prompt.png and docs/about-box.png: each dialog shown by dialogs_preview
-# under Wine on a private display, cropped from a screenshot of the whole screen.
+# Makes docs/setup-dialog.png, docs/password-prompt.png and docs/about-box.png (each dialog shown
+# by dialogs_preview under Wine on a private display, cropped from a screenshot of the whole
+# screen), and docs/tray-menu.png (the real program's tray menu).
 # The preview saves a password, so it runs in a scratch prefix of its own, never the tests' one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,3 +43,22 @@ shoot() {  # mode, window title, output file
 shoot setup "StudyFence设置" docs/setup-dialog.png
 shoot prompt "输入解锁密码" docs/password-prompt.png
 shoot about "About" docs/about-box.png
+
+# The tray menu of the real program: a right click on its icon in Wine's tray window, which sits
+# at the top left of a display without a virtual desktop.
+cmake --build "$root/win" --target StudyFence
+wine reg add 'HKCU\Software\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D2A6EE69 /f >/dev/null
+wine "$root/win/bin/StudyFence.exe" >/dev/null 2>&1 &
+guard=$!
+for i in $(seq 100); do
+  xdotool search --class '__winex11_standalone_tray' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 1
+xdotool mousemove 13 32 click 3
+sleep 1
+import -window root -crop 180x110+0+0 +repage docs/tray-menu.png
+xdotool key Escape
+kill "$guard"
+wait "$guard" 2>/dev/null || true
+echo "screenshots: docs/tray-menu.png"
