@@ -21,7 +21,7 @@ forms::FormDesign Design() {
 }  // namespace
 
 TFrmPassword::TFrmPassword(forms::TApplication& app)
-    : forms::Form(app),
+    : TGuardedForm(app),
       Label1(*this, {.caption = L"请输入解锁密码：", .bounds = {32, 24, 96, 13}}),
       txtPassword(*this, {.bounds = {134, 21, 163, 21}, .tabOrder = 0, .passwordChar = L'*'}),
       btSave(*this,

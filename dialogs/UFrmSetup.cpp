@@ -25,7 +25,7 @@ forms::FormDesign Design() {
 
 TFrmSetup::TFrmSetup(forms::TApplication& app, winapi::Registry& registry,
                      winapi::SystemApi& system)
-    : forms::Form(app),
+    : TGuardedForm(app),
       lblPassword(*this, {.caption = L"设置密码：", .bounds = {56, 24, 60, 12}}),
       Label1(*this, {.caption = L"允许程序：", .bounds = {56, 64, 60, 12}}),
       lblInfo(*this,

@@ -2,23 +2,20 @@
 // unlock password and the start-at-boot choice and reports on the status line.
 #pragma once
 
-#include "guardian/GuardedDialog.h"
+#include "dialogs/GuardedForm.h"
 #include "winapi/Registry.h"
 #include "winapi/SystemApi.h"
 #include "winapi/forms/Button.h"
 #include "winapi/forms/CheckBox.h"
 #include "winapi/forms/ComboBox.h"
 #include "winapi/forms/Edit.h"
-#include "winapi/forms/Form.h"
 #include "winapi/forms/Label.h"
 
 namespace dialogs {
 
-class TFrmSetup final : public forms::Form, public guardian::GuardedDialog {
+class TFrmSetup final : public TGuardedForm {
  public:
   TFrmSetup(forms::TApplication& app, winapi::Registry& registry, winapi::SystemApi& system);
-
-  HWND Handle() const override { return forms::Form::Handle(); }
 
   forms::TLabel lblPassword;
   forms::TLabel Label1;
@@ -29,12 +26,7 @@ class TFrmSetup final : public forms::Form, public guardian::GuardedDialog {
   forms::TButton btCancel;
   forms::TCheckBox chkStartup;
 
- protected:
-  void FormShow() override { isShow = true; }
-  void FormClose() override { isShow = false; }
-
  private:
-  void FormCreate() { isShow = false; }
   void btSaveClick();
   void btSaveExit() { lblInfo.SetCaption(L""); }
   void btCancelClick() { Close(); }

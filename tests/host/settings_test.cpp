@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/common/ErrorCode.h"
 #include "fakes/FakeRegistry.h"
 #include "fakes/FakeSystemApi.h"
 #include "settings/USysParam.h"
@@ -22,16 +23,7 @@ constexpr long kAccessDenied = 5;
 constexpr unsigned long kRegBinary = 3;
 constexpr unsigned short kProcessorArchitectureArm64 = 12;
 
-// What an error carries when it reaches the caller; -1 when nothing was thrown.
-template <typename F>
-long ErrorCodeOf(F&& operation) {
-  try {
-    operation();
-  } catch (const winapi::Win32Error& e) {
-    return e.code();
-  }
-  return -1;
-}
+using testing_support::ErrorCodeOf;
 
 class SettingsStoreTest : public testing::Test {
  protected:

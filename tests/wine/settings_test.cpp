@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "tests/common/ErrorCode.h"
 #include "RegExe.h"
 #include "settings/USysParam.h"
 #include "support/TestBed.h"
@@ -22,16 +23,7 @@ constexpr wchar_t kReadOnlyDacl[] = L"D:P(A;OICI;KR;;;WD)";
 constexpr wchar_t kFullAccessDacl[] = L"D:(A;OICI;KA;;;WD)";
 constexpr wchar_t kDigestOfAbc[] = L"900150983CD24FB0D6963F7D28E17F72";
 
-// What an error carries when it reaches the caller; -1 when nothing was thrown.
-template <typename F>
-long ErrorCodeOf(F&& operation) {
-  try {
-    operation();
-  } catch (const winapi::Win32Error& e) {
-    return e.code();
-  }
-  return -1;
-}
+using testing_support::ErrorCodeOf;
 
 TEST(MD5HexTest, Rfc1321Suite_GivesPublishedDigestsInUpperCase) {
   struct Case {
