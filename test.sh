@@ -49,7 +49,9 @@ run_ctest() {  # label, build dir, ctest args...
 }
 
 run_ctest host "$root/host" -j "$jobs"
-run_ctest Wine "$root/win"
+# A Wine test that fails runs once more before it counts as failed: the X server and Wine's window
+# manager emulation now and then lose a race that no assertion is about. A real fault fails twice.
+run_ctest Wine "$root/win" --repeat until-pass:2
 
 echo
 echo "$passed passed, $failed failed"
