@@ -30,8 +30,8 @@ using testbed::PressKeys;
 using testbed::Process;
 using testbed::TypeText;
 
-constexpr wchar_t kStoredPassword[] = L"secret";
-constexpr wchar_t kStoredDigest[] = L"5EBE2294ECD0E0F08EAB7690D2A6EE69";  // MD5 of "secret"
+constexpr const wchar_t* kStoredPassword = testbed::kSamplePassword;
+constexpr const wchar_t* kStoredDigest = testbed::kSampleDigest;
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunValue[] = L"StudyFence";
 constexpr wchar_t kSettingsKey[] = L"Software\\StudyFence";
@@ -109,6 +109,21 @@ Placement PlacementOf(HWND control) {
   GetWindowRect(control, &r);
   MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// A control as the dialog's table designs it: where it sits and what it says.
+struct LayoutRow {
+  HWND control;
+  Placement placement;
+  std::wstring text;
+};
+
+template <size_t N>
+void ExpectLayout(const LayoutRow (&table)[N]) {
+  for (const LayoutRow& row : table) {
+    EXPECT_EQ(PlacementOf(row.control), row.placement) << testing::PrintToString(row.text);
+    EXPECT_EQ(TextOf(row.control), row.text);
+  }
 }
 
 Placement ClientOf(HWND form) {
@@ -306,20 +321,13 @@ TEST_F(DialogsTest, Prompt_Layout) {
   EXPECT_EQ(TextOf(p.Handle()), L"输入解锁密码");
   EXPECT_EQ(ClientOf(p.Handle()), (Placement{0, 0, 327, 111}));
   EXPECT_EQ(GetWindowLongW(p.Handle(), GWL_EXSTYLE) & ~kAddedBySystem, WS_EX_TOOLWINDOW);
-  const struct {
-    HWND control;
-    Placement placement;
-    std::wstring text;
-  } table[] = {
+  const LayoutRow table[] = {
       {p.Label1.Handle(), {32, 24, 96, 13}, L"请输入解锁密码："},
       {p.txtPassword.Handle(), {134, 21, 163, 21}, L""},
       {p.btSave.Handle(), {132, 63, 75, 25}, L"确定"},
       {p.btCancel.Handle(), {222, 63, 75, 25}, L"取消"},
   };
-  for (const auto& row : table) {
-    EXPECT_EQ(PlacementOf(row.control), row.placement) << testing::PrintToString(row.text);
-    EXPECT_EQ(TextOf(row.control), row.text);
-  }
+  ExpectLayout(table);
   EXPECT_EQ(SendMessageW(p.txtPassword.Handle(), EM_GETPASSWORDCHAR, 0, 0), L'*');
   EXPECT_FALSE(IsWindowVisible(p.btCancel.Handle()));
 }
@@ -398,11 +406,7 @@ TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
   EXPECT_EQ(TextOf(s.Handle()), L"StudyFence设置");
   EXPECT_EQ(ClientOf(s.Handle()), (Placement{0, 0, 363, 191}));
   EXPECT_EQ(GetWindowLongW(s.Handle(), GWL_EXSTYLE) & ~kAddedBySystem, WS_EX_TOOLWINDOW);
-  const struct {
-    HWND control;
-    Placement placement;
-    std::wstring text;
-  } table[] = {
+  const LayoutRow table[] = {
       {s.lblPassword.Handle(), {56, 24, 60, 12}, L"设置密码："},
       {s.Label1.Handle(), {56, 64, 60, 12}, L"允许程序："},
       {s.lblInfo.Handle(), {24, 168, 305, 13}, L""},
@@ -412,10 +416,7 @@ TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
       {s.btCancel.Handle(), {254, 140, 75, 25}, L"关闭"},
       {s.chkStartup.Handle(), {122, 105, 97, 17}, L"开机启动"},
   };
-  for (const auto& row : table) {
-    EXPECT_EQ(PlacementOf(row.control), row.placement) << testing::PrintToString(row.text);
-    EXPECT_EQ(TextOf(row.control), row.text);
-  }
+  ExpectLayout(table);
   EXPECT_EQ(SendMessageW(s.txtPassword.Handle(), EM_GETPASSWORDCHAR, 0, 0), L'*');
   EXPECT_EQ(SendMessageW(s.cmbAllowApp.Handle(), CB_GETCOUNT, 0, 0), 1);
   EXPECT_TRUE(s.chkStartup.Checked());

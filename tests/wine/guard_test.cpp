@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 using testbed::Process;
 using testbed::WaitUntil;
 
-constexpr wchar_t kSomeDigest[] = L"5EBE2294ECD0E0F08EAB7690D2A6EE69";
+constexpr const wchar_t* kSomeDigest = testbed::kSampleDigest;
 
 std::wstring Exe(const wchar_t* name) {
   return testbed::BinDir() + L"\\" + name;

@@ -17,8 +17,8 @@ using namespace std::chrono_literals;
 using testbed::Process;
 using testbed::WaitUntil;
 
-constexpr wchar_t kPassword[] = L"secret";
-constexpr wchar_t kDigest[] = L"5EBE2294ECD0E0F08EAB7690D2A6EE69";  // of "secret"
+constexpr const wchar_t* kPassword = testbed::kSamplePassword;
+constexpr const wchar_t* kDigest = testbed::kSampleDigest;
 
 // The menu's items as the keyboard reaches them from a fresh menu (Down skips the separator).
 enum class Item { Setup = 1, About = 2, Exit = 3 };

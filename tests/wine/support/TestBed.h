@@ -55,6 +55,10 @@ bool IsTopmost(HWND hwnd);
 // Covers the whole screen (up to the 100-pixel allowance at the bottom), as the guard wants it.
 bool CoversScreen(HWND hwnd);
 
+// A password the tests store and type, and its digest as the program stores it.
+inline constexpr wchar_t kSamplePassword[] = L"secret";
+inline constexpr wchar_t kSampleDigest[] = L"5EBE2294ECD0E0F08EAB7690D2A6EE69";
+
 // Stores a password digest as the program's setting, so it starts without the first-run dialog.
 void StoreDigest(const wchar_t* digest);
 
