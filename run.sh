@@ -1,51 +1,76 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds StudyFence.exe, and starts it under Wine beside a stand-in
-# meeting window so you can watch it guard. Ctrl+C ends it all.
-set -euo pipefail
+# Installs what is missing, builds both Windows builds, and starts the program under Wine beside a
+# stand-in meeting window so you can watch it guard: the 32-bit StudyFence.exe where this host
+# runs 32-bit programs, else its 64-bit twin (STUDYFENCE_WIN64_ONLY=1 asks for the twin).
+# Ctrl+C ends it all.
+set -uo pipefail
 cd "$(dirname "$0")"
-root=${STUDYFENCE_BUILD_DIR:-build}
-
-scripts/deps.sh
-mkdir -p "$root"
-cmake -S . -B "$root/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >"$root/win.configure.log" 2>&1 ||
-  { cat "$root/win.configure.log"; exit 1; }
-cmake --build "$root/win" --target StudyFence meeting_standin taskmgr_standin
-
-exe=$(cd "$root/win/bin" && pwd)/StudyFence.exe
+source scripts/steps.sh
+source scripts/builds.sh
 source scripts/wine-env.sh
-wine_env "$root/run"
+
+scripts/deps.sh || exit 1
+for build in win win64; do
+  { build_configure "$build" && build_targets "$build" StudyFence meeting_standin; } || exit 1
+done
+product=$(cd "$(build_dir win)/bin" && pwd)/StudyFence.exe
+
+wine_env "$BUILD_ROOT/run"
+build=$(wine_build)
+bin=$(cd "$(build_dir "$build")/bin" && pwd)
+exe=$bin/$(program_exe "$build")
+if [[ $build == win ]]; then
+  echo "Running the 32-bit StudyFence.exe, the product: this machine runs 32-bit programs."
+else
+  echo "Running the 64-bit twin StudyFence-x64.exe, not the 32-bit product: $WINE_NO_32BIT_REASON."
+fi
+
 headless=0
 if [[ -z ${DISPLAY:-} ]] || ! xdpyinfo >/dev/null 2>&1; then
   headless=1
-  wine_display
+  wine_display || exit 1
 fi
 trap 'wine_stop' EXIT
-wine_prefix win64
+wine_prefix win64 || exit 1
 if [[ $headless -eq 1 ]]; then
   # No window manager on a bare X server: Wine's own desktop draws maximised and topmost windows.
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
+  log=$WINE_ROOT/desktop.log
+  hint="delete $WINE_ROOT and run again"
+  step_run "turning on Wine's virtual desktop" "$hint" "$log" \
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f || exit 1
+  step_run "setting the virtual desktop's size" "$hint" "$log" \
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f || exit 1
   # Everything starts again in the desktop, not half in it.
   wineserver -k || true
   wineserver -w
 fi
 wine_keep_server
 
-wine "$root/win/bin/meeting_standin.exe" &
+wine "$bin/meeting_standin.exe" >"$WINE_ROOT/meeting_standin.log" 2>&1 &
 sleep 2
-wine "$exe" &
+wine "$exe" >"$WINE_ROOT/studyfence.log" 2>&1 &
 guard=$!
+sleep 3
+if ! kill -0 "$guard" 2>/dev/null; then
+  wait "$guard"
+  step_failed "starting $exe under Wine" \
+    "read the log; if Wine itself cannot start, delete $WINE_ROOT and run again" \
+    "$?" "$WINE_ROOT/studyfence.log" "wine $exe"
+  exit 1
+fi
 
 echo
-echo "StudyFence.exe is running under Wine on display $DISPLAY beside a stand-in meeting window."
-echo "The program to copy to a Windows PC: $exe"
+echo "$(basename "$exe") is running under Wine on display $DISPLAY beside a stand-in meeting window."
+echo "The program to copy to a Windows PC: $product (32-bit; it runs on 32- and 64-bit Windows)."
 if [[ $headless -eq 1 ]]; then
   # The first start in a new prefix is slow (Wine builds its font cache for the Chinese font).
   echo "Taking a screenshot in 25 s..."
   sleep 25
-  import -display "$DISPLAY" -window root "$root/run/screenshot.png"
-  echo "No display was set, so it runs on a private one; a screenshot is in $root/run/screenshot.png"
+  if import -display "$DISPLAY" -window root "$BUILD_ROOT/run/screenshot.png"; then
+    echo "No display was set, so it runs on a private one; a screenshot is in $BUILD_ROOT/run/screenshot.png"
+  else
+    echo "The screenshot could not be taken (imagemagick's import failed); the program still runs."
+  fi
 fi
 echo "Press Ctrl+C to end."
 wait "$guard" || true

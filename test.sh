@@ -1,36 +1,41 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the host and the Windows builds, runs every test (the Windows
-# ones under Wine on a private display), and ends with one summary line.
+# Installs what is missing, builds the host build and both Windows builds, runs every test (the
+# Windows ones under Wine on a private display) and ends with one summary line:
+# "N passed, N failed", and ", N skipped" when this host cannot run a suite.
+# The 64-bit Windows suite always runs; the 32-bit one where this host runs 32-bit programs
+# (STUDYFENCE_WIN64_ONLY=1 makes it behave as a host that does not).
 set -uo pipefail
 cd "$(dirname "$0")"
-root=${STUDYFENCE_BUILD_DIR:-build}
-jobs=$(nproc)
-
-scripts/deps.sh || { echo "test.sh: installing the dependencies failed"; exit 1; }
-
-configure_and_build() {  # dir, extra cmake args...
-  local dir=$1
-  shift
-  cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 ||
-    { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" -j "$jobs"
-}
-
-mkdir -p "$root"
-configure_and_build "$root/host" -DCMAKE_BUILD_TYPE=Debug || { echo "0 passed, 1 failed"; exit 1; }
-configure_and_build "$root/win" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake || { echo "0 passed, 1 failed"; exit 1; }
-
+source scripts/steps.sh
+source scripts/builds.sh
 source scripts/wine-env.sh
-wine_env "$root/win"
-trap wine_stop EXIT
-wine_display || exit 1
-for arch in win32 win64; do
-  wine_prefix "$arch" && wine_keep_server
-done
 
 passed=0
 failed=0
+skipped=0
+
+summary() {
+  echo
+  if [[ $skipped -gt 0 ]]; then
+    echo "$passed passed, $failed failed, $skipped skipped"
+  else
+    echo "$passed passed, $failed failed"
+  fi
+  [[ $failed -eq 0 ]]
+}
+
+# A set-up step that fails ends the run: it counts as one failure, after what it reported.
+setup_failed() {
+  failed=$((failed + 1))
+  summary
+  exit 1
+}
+
+scripts/deps.sh || setup_failed
+for build in host win win64; do
+  { build_configure "$build" && build_targets "$build"; } || setup_failed
+done
+
 run_ctest() {  # label, build dir, ctest args...
   local label=$1 dir=$2
   shift 2
@@ -43,16 +48,57 @@ run_ctest() {  # label, build dir, ctest args...
     failed=$((failed + BASH_REMATCH[1]))
     passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
   else
-    echo "test.sh: $label tests did not run to the end"
+    echo "FAILED: the $label tests did not run to the end; the output above, kept in $log, says where they stopped"
     failed=$((failed + 1))
   fi
 }
 
-run_ctest host "$root/host" -j "$jobs"
-# A Wine test that fails runs once more before it counts as failed: the X server and Wine's window
-# manager emulation now and then lose a race that no assertion is about. A real fault fails twice.
-run_ctest Wine "$root/win" --repeat until-pass:2
+count_tests() {  # build dir, ctest selection...
+  local dir=$1
+  shift
+  local n
+  n=$(ctest --test-dir "$dir" -N "$@" 2>/dev/null | sed -n 's/^Total Tests: //p')
+  echo "${n:-0}"
+}
 
-echo
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+# A Wine suite: the build's own display and prefixes, then its tests. A failing Wine test runs
+# once more before it counts as failed: the X server and Wine's window-manager emulation now and
+# then lose a race that no assertion is about. A real fault fails twice.
+run_wine_suite() {  # label, build, prefixes...
+  local label=$1 dir
+  dir=$(build_dir "$2")
+  shift 2
+  wine_env "$dir"
+  if ! wine_display; then
+    failed=$((failed + 1))
+    return
+  fi
+  local arch
+  for arch in "$@"; do
+    if ! wine_prefix "$arch"; then
+      failed=$((failed + 1))
+      wine_stop
+      return
+    fi
+    wine_keep_server
+  done
+  run_ctest "$label" "$dir" --repeat until-pass:2
+  wine_stop
+}
+trap wine_stop EXIT
+
+run_ctest host "$(build_dir host)" -j "$(nproc)"
+
+run_wine_suite "Wine 64-bit" win64 win64
+if [[ $WINE_RUNS_32BIT -eq 1 ]]; then
+  run_wine_suite "Wine 32-bit" win win64 win32
+else
+  # The same tests as the 64-bit suite, and the autostart ones once more in a 32-bit system.
+  win64_dir=$(build_dir win64)
+  n=$(($(count_tests "$win64_dir") + $(count_tests "$win64_dir" -L both_prefixes)))
+  echo "== Wine 32-bit tests: skipped, $n tests: $WINE_NO_32BIT_REASON."
+  echo "   The 32-bit StudyFence.exe was built ($(build_dir win)/bin) but cannot run here."
+  skipped=$((skipped + n))
+fi
+
+summary

@@ -10,14 +10,17 @@ root=${STUDYFENCE_BUILD_DIR:-build}
 seconds=${BENCH_SECONDS:-60}
 ticks=${BENCH_TICKS:-10000}
 
-scripts/deps.sh
-cmake -S . -B "$root/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
-cmake --build "$root/win" --target StudyFence meeting_standin tick_bench bare_timer >/dev/null
-bin=$root/win/bin
-
+source scripts/steps.sh
+source scripts/builds.sh
 source scripts/wine-env.sh
+scripts/deps.sh
 wine_env "$root/bench"
+build=$(wine_build)
+exe=$(program_exe "$build")
+build_configure "$build"
+build_targets "$build" StudyFence meeting_standin tick_bench bare_timer
+bin=$(build_dir "$build")/bin
+echo "benchmark: $exe of the $(build_title "$build")"
 wine_display
 trap 'wine_stop' EXIT
 wine_prefix win64
@@ -42,9 +45,9 @@ pid_of() {
   return 1
 }
 
-wine "$bin/StudyFence.exe" &
+wine "$bin/$exe" &
 wine "$bin/bare_timer.exe" &
-guard=$(pid_of 'StudyFence\.exe')
+guard=$(pid_of "${exe//./\\.}")
 bare=$(pid_of 'bare_timer\.exe')
 sleep 5  # start-up is not normal running
 g0=$(cpu_ns "$guard")
@@ -53,9 +56,9 @@ sleep "$seconds"
 g1=$(cpu_ns "$guard")
 b1=$(cpu_ns "$bare")
 
-awk -v g=$((g1 - g0)) -v b=$((b1 - b0)) -v s="$seconds" 'BEGIN {
+awk -v g=$((g1 - g0)) -v b=$((b1 - b0)) -v s="$seconds" -v exe="$exe" 'BEGIN {
   gp = 100 * g / 1e9 / s; bp = 100 * b / 1e9 / s
-  printf "CPU over %d s (%% of one core): StudyFence.exe %.3f %%, bare 200 ms timer %.3f %%", s, gp, bp
+  printf "CPU over %d s (%% of one core): %s %.3f %%, bare 200 ms timer %.3f %%", s, exe, gp, bp
   if (bp > 0) printf ", ratio %.2f", gp / bp
   printf "\n"
 }'

@@ -7,16 +7,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=${STUDYFENCE_BUILD_DIR:-build}
 
-scripts/deps.sh
-if [[ ! -f $root/win/build.ninja ]]; then
-  cmake -S . -B "$root/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
-fi
-cmake --build "$root/win" --target dialogs_preview
-preview=$root/win/bin/dialogs_preview.exe
-
+source scripts/steps.sh
+source scripts/builds.sh
 source scripts/wine-env.sh
+scripts/deps.sh
 wine_env "$root/screenshots"
+build=$(wine_build)
+build_configure "$build"
+build_targets "$build" dialogs_preview StudyFence
+bin=$(build_dir "$build")/bin
+preview=$bin/dialogs_preview.exe
 trap wine_stop EXIT
 wine_display
 wine_prefix win64
@@ -46,9 +46,8 @@ shoot about "About" docs/about-box.png
 
 # The tray menu of the real program: a right click on its icon in Wine's tray window, which sits
 # at the top left of a display without a virtual desktop.
-cmake --build "$root/win" --target StudyFence
 wine reg add 'HKCU\Software\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D2A6EE69 /f >/dev/null
-wine "$root/win/bin/StudyFence.exe" >/dev/null 2>&1 &
+wine "$bin/$(program_exe "$build")" >/dev/null 2>&1 &
 guard=$!
 for i in $(seq 100); do
   xdotool search --class '__winex11_standalone_tray' >/dev/null 2>&1 && break

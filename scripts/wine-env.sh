@@ -1,8 +1,21 @@
 # Sourced, not run: the Wine test bed shared by ./test.sh, ./run.sh and the CTest emulator.
-#   wine_env ROOT        settings for the private Wine state kept under ROOT (a build folder)
+#   wine_env ROOT        settings for the private Wine state kept under ROOT (a build folder); finds
+#                        out whether this host runs 32-bit programs (WINE_RUNS_32BIT is 1 or 0,
+#                        WINE_NO_32BIT_REASON says why not) and, where it cannot, puts a wine that
+#                        drives Wine's 64-bit loader directly first on PATH
 #   wine_display         a private Xvfb display, started once and reused (exports DISPLAY)
-#   wine_prefix [win32]  the default (64-bit) or the WINEARCH=win32 prefix, booted once and reused
+#   wine_prefix [win64|win32]
+#                        the 64-bit prefix (WoW64 where 32-bit programs run, else one of its own
+#                        without it) or the WINEARCH=win32 one, booted once and reused
+#   wine_keep_server     one wineserver kept up for the prefix, so each start is quick
 #   wine_stop            ends the wineservers and the Xvfb that wine_display started
+#   wine_build           the Windows build this host runs: win (32-bit) where it can, else win64
+# STUDYFENCE_WIN64_ONLY=1 makes a host that runs 32-bit programs take the way of one that cannot.
+
+source "$(dirname "${BASH_SOURCE[0]}")/steps.sh"
+
+_wine_loader32=/usr/lib/wine/wine
+_wine_loader64=/usr/lib/wine/wine64
 
 wine_env() {
   WINE_ROOT=$(mkdir -p "$1/wine" && cd "$1/wine" && pwd)
@@ -10,6 +23,44 @@ wine_env() {
   # No Mono/Gecko download prompts (there is no network for them) and no desktop menu entries.
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   unset WINEARCH
+  _wine_detect_32bit
+  [[ $WINE_RUNS_32BIT -eq 1 ]] || _wine_use_loader64
+}
+
+# Some kernels run no 32-bit programs: Wine's 32-bit loader then fails with "Exec format error",
+# and Debian's Wine 8 has no other way to run a 32-bit Windows program.
+_wine_detect_32bit() {
+  WINE_RUNS_32BIT=1
+  WINE_NO_32BIT_REASON=
+  if [[ ${STUDYFENCE_WIN64_ONLY:-0} == 1 ]]; then
+    WINE_RUNS_32BIT=0
+    WINE_NO_32BIT_REASON="STUDYFENCE_WIN64_ONLY=1 asks for the 64-bit-only way"
+    return
+  fi
+  local out
+  if ! out=$("$_wine_loader32" --version 2>&1); then
+    WINE_RUNS_32BIT=0
+    WINE_NO_32BIT_REASON="this machine cannot run 32-bit programs ($_wine_loader32 --version:"
+    WINE_NO_32BIT_REASON+=" ${out##*: })"
+  fi
+}
+
+wine_build() {
+  if [[ $WINE_RUNS_32BIT -eq 1 ]]; then echo win; else echo win64; fi
+}
+
+# The wine script and wineboot take the 32-bit loader whenever its file exists, working or not.
+_wine_use_loader64() {
+  local bin=$WINE_ROOT/bin64
+  mkdir -p "$bin"
+  printf '#!/bin/sh\nexec %s "$@"\n' "$_wine_loader64" >"$bin/wine"
+  printf '#!/bin/sh\nexec %s wineboot.exe "$@"\n' "$_wine_loader64" >"$bin/wineboot"
+  chmod +x "$bin/wine" "$bin/wineboot"
+  export WINELOADER=$_wine_loader64
+  case ":$PATH:" in
+    *":$bin:"*) ;;
+    *) export PATH=$bin:$PATH ;;
+  esac
 }
 
 _xvfb_alive() {
@@ -22,7 +73,7 @@ wine_display() {
     local n
     for n in $(seq 90 140); do
       [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-      Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+      Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$WINE_ROOT/xvfb.log" 2>&1 &
       echo $! >"$WINE_ROOT/xvfb.pid"
       echo ":$n" >"$WINE_ROOT/display"
       local i
@@ -33,38 +84,67 @@ wine_display() {
       done
       _xvfb_alive && break
     done
-    _xvfb_alive || { echo "wine-env: could not start Xvfb" >&2; return 1; }
+    if ! _xvfb_alive; then
+      step_failed "starting a private X display for Wine" \
+        "check that Xvfb and xdpyinfo are installed (scripts/deps.sh) and that displays :90 to :140 are not all taken" \
+        1 "$WINE_ROOT/xvfb.log" "Xvfb :N -screen 0 1280x800x24 -nolisten tcp"
+      return 1
+    fi
   fi
   export DISPLAY
   DISPLAY=$(cat "$WINE_ROOT/display")
 }
 
 wine_prefix() {
-  local arch=${1:-win64}
-  export WINEPREFIX=$WINE_ROOT/prefix-$arch
-  if [[ $arch == win32 ]]; then export WINEARCH=win32; else unset WINEARCH; fi
+  local arch=${1:-win64} name
+  case $arch in
+    win32)
+      if [[ $WINE_RUNS_32BIT -ne 1 ]]; then
+        echo "wine-env: no 32-bit prefix: $WINE_NO_32BIT_REASON" >&2
+        return 1
+      fi
+      name=win32
+      export WINEARCH=win32
+      ;;
+    win64)
+      unset WINEARCH
+      # Never the WoW64 prefix on a host that cannot run its 32-bit half.
+      name=win64
+      [[ $WINE_RUNS_32BIT -eq 1 ]] || name=win64only
+      ;;
+    *)
+      echo "wine-env: no prefix kind $arch (win64 or win32)" >&2
+      return 2
+      ;;
+  esac
+  export WINEPREFIX=$WINE_ROOT/prefix-$name
   [[ -f $WINEPREFIX/.studyfence-ready ]] && return 0
   # A half-made prefix from an interrupted boot is worth nothing; start it again.
   rm -rf "$WINEPREFIX"
-  echo "wine-env: creating the $arch prefix (once)" >&2
-  wineboot -i >/dev/null 2>&1
+  echo "wine-env: creating the $name prefix (once)" >&2
+  local log=$WINE_ROOT/prefix-$name.log
+  step_run "creating the Wine prefix $WINEPREFIX" \
+    "run scripts/deps.sh to check that Wine is installed; then delete $WINEPREFIX and run again" \
+    "$log" wineboot -i || return 1
   # The dialogs use 宋体 and Tahoma; without a CJK replacement every Chinese glyph is a box.
   local face
   for face in SimSun 宋体; do
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d 'WenQuanYi Micro Hei' /f \
-      >/dev/null 2>&1
+    step_run "adding the font replacement for $face to $WINEPREFIX" \
+      "delete $WINEPREFIX and run again" "$log.fonts" \
+      wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d 'WenQuanYi Micro Hei' /f ||
+      return 1
   done
   wineserver -w
   touch "$WINEPREFIX/.studyfence-ready"
 }
 
-# Keeps one wineserver up for the prefix so that each wine start costs well under a second.
 wine_keep_server() {
   wineserver -p >/dev/null 2>&1 || true
   wine cmd /c exit 0 >/dev/null 2>&1 || true
 }
 
 wine_stop() {
+  [[ -n ${WINE_ROOT:-} ]] || return 0
   local p
   for p in "$WINE_ROOT"/prefix-*; do
     [[ -d $p ]] && WINEPREFIX=$p wineserver -k >/dev/null 2>&1 || true

@@ -1,5 +1,6 @@
-// The autostart registration on the real registry, in a 64-bit (WoW64) and a 32-bit system: which
-// Run key receives the value, as reg.exe shows it in each registry view, and the exact path.
+// The autostart registration on the real registry: which Run key receives the value, as reg.exe
+// shows it in each registry view, and the exact path. The 32-bit copy runs in a 64-bit (WoW64) and
+// a 32-bit system; the 64-bit copy in a 64-bit one.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -23,10 +24,18 @@ constexpr wchar_t kRunKey64ForRegExe[] =
     L"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunKey32ForRegExe[] = L"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
+constexpr bool k64BitCopy = sizeof(void*) == 8;
+
 // Told apart without the code under test: only a 64-bit system has a WOW64 system folder.
 bool Is64BitSystem() {
   wchar_t folder[MAX_PATH];
   return GetSystemWow64DirectoryW(folder, MAX_PATH) != 0;
+}
+
+// Only a 32-bit copy on a 64-bit system runs under WOW64 and so names its Run key by the
+// "Wow6432Node" path; every other copy writes the plain path in its own, native view.
+bool RunsUnderWow64() {
+  return !k64BitCopy && Is64BitSystem();
 }
 
 std::wstring OwnPath() {
@@ -73,33 +82,39 @@ class AutoRunTest : public testing::Test {
     DeleteRunValue(settings::kRunKey32);
   }
 
-  const bool win64_ = Is64BitSystem();
-  const wchar_t* runKey_ = win64_ ? settings::kRunKey64 : settings::kRunKey32;
+  const bool wow64_ = RunsUnderWow64();
+  const wchar_t* runKey_ = wow64_ ? settings::kRunKey64 : settings::kRunKey32;
   const std::wstring quotedOwnPath_ = L"\"" + OwnPath() + L"\"";
   winapi::Win32Registry registry_;
   winapi::Win32SystemApi system_;
 };
 
-TEST_F(AutoRunTest, IsWin64_AnswersWhetherTheSystemIs64Bit) {
-  EXPECT_EQ(settings::IsWin64(system_), win64_);
+// The 64-bit copy never runs under WOW64, so it answers false even on a 64-bit system.
+TEST_F(AutoRunTest, IsWin64_AnswersWhetherThisCopyRunsUnderWow64OnA64BitSystem) {
+  EXPECT_EQ(settings::IsWin64(system_), wow64_);
 }
 
-TEST_F(AutoRunTest, Enable_WritesQuotedPathToTheRunKeyThat32BitProgramsSee) {
+TEST_F(AutoRunTest, Enable_WritesQuotedPathToTheRunKeyOfProgramsOfItsOwnKind) {
   settings::SetAutoRun(registry_, system_, true);
 
-  // The 32-bit reg.exe sees the Run key of 32-bit programs under its plain name in both systems.
-  const auto seen32 = regexe::QueryValue(kRunKey32ForRegExe, settings::kAutoRunValue);
-  ASSERT_TRUE(seen32.has_value());
-  EXPECT_EQ(seen32->type, L"REG_SZ");
-  EXPECT_EQ(seen32->data, quotedOwnPath_);
+  // The reg.exe of the copy's own kind sees that Run key under its plain name on every system.
+  const auto seenOwnView = regexe::QueryValue(kRunKey32ForRegExe, settings::kAutoRunValue);
+  ASSERT_TRUE(seenOwnView.has_value());
+  EXPECT_EQ(seenOwnView->type, L"REG_SZ");
+  EXPECT_EQ(seenOwnView->data, quotedOwnPath_);
 
   const auto wow64Node =
       regexe::QueryValue(kRunKey64ForRegExe, settings::kAutoRunValue, View::Registry64);
   const auto plain64 =
       regexe::QueryValue(kRunKey32ForRegExe, settings::kAutoRunValue, View::Registry64);
-  if (win64_) {
-    // In the 64-bit view that key is the "Wow6432Node" one; the 64-bit programs' Run key is
-    // untouched.
+  if (k64BitCopy) {
+    // The 64-bit programs' Run key, in the native view; the 32-bit programs' one is untouched.
+    ASSERT_TRUE(plain64.has_value());
+    EXPECT_EQ(plain64->data, quotedOwnPath_);
+    EXPECT_FALSE(wow64Node.has_value());
+  } else if (wow64_) {
+    // In the 64-bit view the 32-bit programs' key is the "Wow6432Node" one; the 64-bit programs'
+    // Run key is untouched.
     ASSERT_TRUE(wow64Node.has_value());
     EXPECT_EQ(wow64Node->data, quotedOwnPath_);
     EXPECT_FALSE(plain64.has_value());

@@ -46,7 +46,7 @@ class GuardTest : public testing::Test {
   // Returns once the controller is shown: its showing takes the foreground, which would otherwise
   // race with a window the test brings to the front.
   void StartGuard() {
-    guard_ = Process(Exe(L"StudyFence.exe"));
+    guard_ = Process(Exe(testbed::kProgramExe));
     ASSERT_TRUE(guard_.Started());
     ASSERT_TRUE(WaitUntil([&] {
       HWND controller = testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant");
@@ -168,7 +168,7 @@ class SingleInstanceTest : public GuardTest {};
 TEST_F(SingleInstanceTest, SecondCopy_EndsAtOnceWithExitCodeZero) {
   StartGuard();
 
-  Process second(Exe(L"StudyFence.exe"));
+  Process second(Exe(testbed::kProgramExe));
   EXPECT_EQ(second.WaitForExit(10s), 0u);
   testbed::Pump(500ms);
   EXPECT_TRUE(guard_.Running());
@@ -178,7 +178,7 @@ TEST_F(SingleInstanceTest, CopyStartedAfterTheFirstEnded_Runs) {
   StartGuard();
   guard_.Kill();  // leaves the mutex abandoned, which must not count as a running copy
 
-  Process next(Exe(L"StudyFence.exe"));
+  Process next(Exe(testbed::kProgramExe));
   EXPECT_EQ(next.WaitForExit(1500ms), static_cast<DWORD>(STILL_ACTIVE));
   EXPECT_TRUE(next.Running());
 }

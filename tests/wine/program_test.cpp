@@ -40,7 +40,7 @@ class ProgramTest : public testing::Test {
       testbed::StoreDigest(kDigest);
     else
       testbed::ClearSettings();
-    guard_ = Process(Exe(L"StudyFence.exe"));
+    guard_ = Process(Exe(testbed::kProgramExe));
     ASSERT_TRUE(WaitUntil([&] { return Visible(Window(L"TfrmAssistant")); }));
     ASSERT_TRUE(WaitUntil([] { return !testbed::WineTrayIcons().empty(); }));
   }
@@ -190,7 +190,7 @@ TEST_F(ProgramTest, Exit_RightPassword_EndsWithZero_IconGone_MeetingReleasedButM
   EXPECT_EQ(released & (SWP_NOMOVE | SWP_NOSIZE), static_cast<UINT_PTR>(SWP_NOMOVE | SWP_NOSIZE));
 
   // A copy started after a normal exit runs normally.
-  Process next(Exe(L"StudyFence.exe"));
+  Process next(Exe(testbed::kProgramExe));
   EXPECT_EQ(next.WaitForExit(1500ms), static_cast<DWORD>(STILL_ACTIVE));
 }
 
@@ -218,7 +218,7 @@ TEST_F(ProgramTest, Exit_WrongPassword_LeavesEverythingRunning) {
 
 TEST_F(ProgramTest, SecondCopy_ShowsItsIconThenEndsWithZero_LeavingOneIcon) {
   Start(/*withPassword=*/true);
-  Process second(Exe(L"StudyFence.exe"));
+  Process second(Exe(testbed::kProgramExe));
   EXPECT_EQ(second.WaitForExit(10s), 0u);
   EXPECT_TRUE(WaitUntil([] { return testbed::WineTrayIcons().size() == 1; }));
   EXPECT_TRUE(guard_.Running());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "ProgramFile.h"
 #include "winapi/Win32Handles.h"
 
 namespace testbed {
@@ -15,7 +16,10 @@ namespace testbed {
 // The id the program gives its one tray icon.
 inline constexpr UINT kProgramTrayIconId = 1;
 
-// The folder that holds the test programs, StudyFence.exe and the stand-ins.
+// The program's file name in this build: StudyFence.exe, or the 64-bit twin's name.
+inline constexpr wchar_t kProgramExe[] = L"" STUDYFENCE_EXE_FILE;
+
+// The folder that holds the test programs, the program and the stand-ins.
 std::wstring BinDir();
 
 // A started program; ended (if still running) when the object goes.
