@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "guardian/TfrmAssistant.h"
+#include "winapi/Com.h"
 #include "winapi/Win32Handles.h"
 #include "winapi/forms/Application.h"
 
@@ -12,6 +13,8 @@ constexpr wchar_t kApplicationTitle[] = L"StudyFence";
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Before any window: the settings reach the Task Scheduler and the desktop shell through it.
+  winapi::ComApartment com;
   forms::TApplication Application;
   Application.Initialize();
   Application.MainFormOnTaskBar = false;
