@@ -6,13 +6,14 @@
 #include "winapi/Com.h"
 #include "winapi/Win32Handles.h"
 #include "winapi/forms/Application.h"
+#include "winapi/forms/Boundary.h"
 
 namespace {
+
 constexpr wchar_t kOneCopyMutex[] = L"hkOneCopyStudyFence";
 constexpr wchar_t kApplicationTitle[] = L"StudyFence";
-}  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int RunStudyFence() {
   // Before any window: the settings reach the Task Scheduler and the desktop shell through it.
   winapi::ComApartment com;
   forms::TApplication Application;
@@ -25,7 +26,23 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // handle, the wait then fails rather than timing out, and this copy runs.
   winapi::UniqueHandle mutex(CreateMutexW(nullptr, FALSE, kOneCopyMutex));
   if (WaitForSingleObject(mutex.get(), 0) != WAIT_TIMEOUT) {
-    Application.Run();
+    // Whatever escapes the loop fails the message it came with; guarding goes on until the parent
+    // ends it.
+    while (!Application.Terminated()) {
+      forms::ContainErrors(
+          [&] {
+            Application.Run();
+            return 0;
+          },
+          0);
+    }
   }
   return 0;
+}
+
+}  // namespace
+
+// The exit code is 0 in every case, also when an error got this far.
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  return forms::ContainErrors(&RunStudyFence, 0);
 }

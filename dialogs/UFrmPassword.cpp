@@ -15,6 +15,8 @@ forms::FormDesign Design() {
   d.clientHeight = 111;
   d.fontFace = L"Tahoma";
   d.fontHeight = -11;
+  // Opened over the always-on-top setup dialog it must show above it, not behind.
+  d.stayOnTop = true;
   return d;
 }
 

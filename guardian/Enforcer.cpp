@@ -14,6 +14,10 @@ void Enforcer::EnforceTick() {
   if (SetupShowing()) {
     wm_.SetWindowPos(hwndFind, winapi::kHwndNoTopmost, 0, 0, 0, 0, kForeignZOrderFlags);
     wm_.SetWindowPos(SetupWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
+    // The prompt, opened from the tray over the setup dialog, disables it: it must stay above,
+    // or the parent faces a dead dialog with the prompt hidden behind it.
+    if (PromptShowing())
+      wm_.SetWindowPos(PromptWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
     return;
   }
 
@@ -53,7 +57,17 @@ bool Enforcer::MinimizeTaskManager() {
   return false;
 }
 
+void Enforcer::FindTrayWnd() {
+  TrayWnd = wm_.FindWindowW(kTaskbarClass, nullptr);
+}
+
+void Enforcer::RefreshTrayWnd() {
+  if (TrayWnd == nullptr || !wm_.IsWindow(TrayWnd))
+    FindTrayWnd();
+}
+
 bool Enforcer::IsAllowedForeground() {
+  RefreshTrayWnd();
   foreHwnd = wm_.GetForegroundWindow();
   wchar_t className[winapi::kClassNameMax + 1] = {};
   wm_.GetClassNameW(foreHwnd, className, winapi::kClassNameMax);

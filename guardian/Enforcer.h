@@ -33,6 +33,8 @@ class Enforcer {
   }
 
   void EnforceTick();
+  // TrayWnd becomes the taskbar, or null: at start-up, and when the shell announces a new one.
+  void FindTrayWnd();
   void FindMeetingWindow();
   bool MinimizeTaskManager();
   bool IsAllowedForeground();
@@ -45,6 +47,9 @@ class Enforcer {
 
  private:
   bool SetupShowing() const { return setup_ != nullptr && setup_->isShow; }
+  // Started at logon the program may run before the taskbar exists, and a restarted shell brings
+  // a new one: look it up again whenever the one known is missing or gone.
+  void RefreshTrayWnd();
   bool PromptShowing() const { return prompt_ != nullptr && prompt_->isShow; }
   winapi::Hwnd SetupWindow() const { return setup_ != nullptr ? setup_->Handle() : nullptr; }
   winapi::Hwnd PromptWindow() const { return prompt_ != nullptr ? prompt_->Handle() : nullptr; }

@@ -61,6 +61,8 @@ void TfrmAssistant::CreateTrayIcon() {
   menuTrayIcon->AddItem(L"关闭StudyFence", [this] { mExitClick(); });   // mExit
   TrayIcon1 = std::make_unique<forms::TTrayIcon>(Handle(), forms::kTrayIconMessage, kTrayHint);
   TrayIcon1->PopupMenu = menuTrayIcon.get();
+  // The taskbar exempt from the guard is the new shell's.
+  TrayIcon1->OnTaskbarCreated = [this] { enforcer_.FindTrayWnd(); };
 }
 
 void TfrmAssistant::FormCreate() {
@@ -68,7 +70,7 @@ void TfrmAssistant::FormCreate() {
   FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), registry_, system_);
   FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application());
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
-  enforcer_.TrayWnd = Application().WindowManager().FindWindowW(kTaskbarClass, nullptr);
+  enforcer_.FindTrayWnd();
   if (settings::sysPassword.empty())
     FrmSetup->Show();
 }
@@ -81,9 +83,17 @@ void TfrmAssistant::EnsureGuardedDialogs() {
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
 }
 
+bool TfrmAssistant::UnlockedByParent() {
+  // With no password stored no entry could ever match, and the parent could neither set one nor
+  // end the program; there is nothing to protect yet.
+  if (settings::sysPassword.empty())
+    return true;
+  return settings::InputPassword(Application(), FrmPassword);
+}
+
 void TfrmAssistant::mSetupClick() {
   EnsureGuardedDialogs();
-  if (!settings::InputPassword(Application(), FrmPassword))
+  if (!UnlockedByParent())
     return;
   FrmSetup->lblInfo.SetCaption(L"");
   FrmSetup->txtPassword.SetText(L"");
@@ -98,7 +108,7 @@ void TfrmAssistant::mAboutClick() {
 
 void TfrmAssistant::mExitClick() {
   EnsureGuardedDialogs();
-  if (!settings::InputPassword(Application(), FrmPassword))
+  if (!UnlockedByParent())
     return;
   // Released, not restored: the meeting window keeps its size and place.
   Application().WindowManager().SetWindowPos(enforcer_.hwndFind, winapi::kHwndNoTopmost, 0, 0, 0, 0,

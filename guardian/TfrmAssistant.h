@@ -48,6 +48,8 @@ class TfrmAssistant final : public forms::Form {
   void Timer1Timer() { enforcer_.EnforceTick(); }
   // The setup dialog and the prompt, created again should they be missing, and known to the tick.
   void EnsureGuardedDialogs();
+  // The password prompt, when a password is stored.
+  bool UnlockedByParent();
 
   Enforcer enforcer_;
   std::unique_ptr<forms::TTimer> Timer1;

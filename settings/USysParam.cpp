@@ -49,8 +49,9 @@ std::wstring MD5Hex(const std::wstring& text) {
 
 std::wstring ReadParam(winapi::Registry& registry, const std::wstring& name) {
   std::wstring result;
+  // Read access only: a key an administrator made read-only must still yield its digest.
   winapi::OpenedKey opened =
-      registry.CreateKey(winapi::Hive::CurrentUser, kSettingsKey, winapi::kKeyAllAccess);
+      registry.CreateKey(winapi::Hive::CurrentUser, kSettingsKey, winapi::kKeyRead);
   // An open failure is silent: it reads as nothing stored.
   if (!opened.key)
     return result;

@@ -17,6 +17,7 @@ constexpr long kErrorFileNotFound = 2;
 // What the registry answers when a value is not of the type the caller asked for.
 constexpr long kErrorUnsupportedType = 1630;
 constexpr unsigned long kKeyAllAccess = 0xF003F;
+constexpr unsigned long kKeyRead = 0x20019;
 constexpr unsigned long kKeyWrite = 0x20006;
 constexpr unsigned long kKeyWow64_64Key = 0x0100;
 constexpr unsigned long kRegSz = 1;

@@ -8,7 +8,7 @@ namespace winapi {
 
 static_assert(kErrorSuccess == ERROR_SUCCESS && kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
 static_assert(kErrorUnsupportedType == ERROR_UNSUPPORTED_TYPE);
-static_assert(kKeyAllAccess == KEY_ALL_ACCESS && kKeyWrite == KEY_WRITE &&
+static_assert(kKeyAllAccess == KEY_ALL_ACCESS && kKeyRead == KEY_READ && kKeyWrite == KEY_WRITE &&
               kKeyWow64_64Key == KEY_WOW64_64KEY);
 static_assert(kRegSz == REG_SZ && kRegExpandSz == REG_EXPAND_SZ && kRegDword == REG_DWORD);
 

@@ -28,6 +28,10 @@ Hwnd Win32WindowManager::GetForegroundWindow() {
   return ::GetForegroundWindow();
 }
 
+bool Win32WindowManager::IsWindow(Hwnd window) {
+  return ::IsWindow(window) != FALSE;
+}
+
 int Win32WindowManager::GetClassNameW(Hwnd window, wchar_t* buffer, int maxCount) {
   if (maxCount > 0)
     buffer[0] = L'\0';
@@ -68,8 +72,8 @@ bool Win32WindowManager::ShellExecuteW(Hwnd owner, const wchar_t* verb, const wc
                                        const wchar_t* parameters, const wchar_t* directory,
                                        int show) {
   // Values above 32 mean success.
-  return reinterpret_cast<INT_PTR>(::ShellExecuteW(owner, verb, file, parameters, directory, show)) >
-         32;
+  return reinterpret_cast<INT_PTR>(
+             ::ShellExecuteW(owner, verb, file, parameters, directory, show)) > 32;
 }
 
 }  // namespace winapi

@@ -11,6 +11,7 @@ class Win32WindowManager final : public WindowManager {
   Hwnd FindWindowExW(Hwnd parent, Hwnd childAfter, const wchar_t* className,
                      const wchar_t* title) override;
   Hwnd GetForegroundWindow() override;
+  bool IsWindow(Hwnd window) override;
   int GetClassNameW(Hwnd window, wchar_t* buffer, int maxCount) override;
   Hwnd GetDesktopWindow() override;
   bool GetWindowRect(Hwnd window, Rect& rect) override;

@@ -33,6 +33,8 @@ class WindowManager {
   virtual Hwnd FindWindowExW(Hwnd parent, Hwnd childAfter, const wchar_t* className,
                              const wchar_t* title) = 0;
   virtual Hwnd GetForegroundWindow() = 0;
+  // Whether the handle still names a window.
+  virtual bool IsWindow(Hwnd window) = 0;
   // Writes at most maxCount characters including the terminating null; answers the length.
   virtual int GetClassNameW(Hwnd window, wchar_t* buffer, int maxCount) = 0;
   virtual Hwnd GetDesktopWindow() = 0;

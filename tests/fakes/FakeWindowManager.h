@@ -71,6 +71,7 @@ class FakeWindowManager final : public winapi::WindowManager {
   }
 
   winapi::Hwnd GetForegroundWindow() override { return foreground; }
+  bool IsWindow(winapi::Hwnd window) override { return windows_.count(window) != 0; }
 
   int GetClassNameW(winapi::Hwnd window, wchar_t* buffer, int maxCount) override {
     auto it = windows_.find(window);

@@ -107,6 +107,23 @@ const TickCase kTickCases[] = {
        d.wm.foreground = d.tray;
      },
      {kMaximiseMeeting}},
+    {"TaskbarNotThereAtStartUp_FoundOnceItIs",
+     [](Desktop& d) {
+       d.wm.Remove(d.tray);
+       d.enforcer.FindTrayWnd();
+       d.tray = d.wm.AddTopLevel("late tray", L"", L"Shell_TrayWnd");
+       d.meeting = d.AddMeeting("meeting");
+       d.wm.foreground = d.tray;
+     },
+     {}},
+    {"TaskbarRestarted_NewOneExempt",
+     [](Desktop& d) {
+       d.wm.Remove(d.tray);
+       d.tray = d.wm.AddTopLevel("new tray", L"", L"Shell_TrayWnd");
+       d.meeting = d.AddMeeting("meeting");
+       d.wm.foreground = d.tray;
+     },
+     {}},
     {"OverflowWindowInFront_NotRaised",
      [](Desktop& d) {
        d.meeting = d.AddMeeting("meeting");
@@ -138,14 +155,14 @@ const TickCase kTickCases[] = {
        d.setup.isShow = true;
      },
      {kReleaseMeeting, kRaiseSetup}},
-    {"SetupAndPromptShowing_SetupModeOnly",
+    {"SetupAndPromptShowing_PromptKeptAboveSetup",
      [](Desktop& d) {
        d.meeting = d.AddMeeting("meeting");
        d.setup.isShow = true;
        d.prompt.isShow = true;
        d.wm.foreground = d.prompt.handle;
      },
-     {kReleaseMeeting, kRaiseSetup}},
+     {kReleaseMeeting, kRaiseSetup, kRaisePrompt}},
     {"SetupShowingAndTaskManagerInFront_StillMinimised",
      [](Desktop& d) {
        d.meeting = d.AddMeeting("meeting");

@@ -38,7 +38,7 @@ TEST_F(SettingsStoreTest, ReadParam_FreshAccount_CreatesKeyFromHiveRootAndAnswer
   ASSERT_EQ(registry.opens.size(), 1u);
   EXPECT_EQ(registry.opens[0].hive, Hive::CurrentUser);
   EXPECT_EQ(registry.opens[0].path, L"Software\\StudyFence");
-  EXPECT_EQ(registry.opens[0].access, winapi::kKeyAllAccess);
+  EXPECT_EQ(registry.opens[0].access, winapi::kKeyRead);
   EXPECT_TRUE(registry.HasKey(Hive::CurrentUser, L"Software\\StudyFence"));
 }
 

@@ -598,6 +598,30 @@ TEST_F(SetupWithMeetingTest, SetupOpen_ReleasesTheMeetingWindowUntilClosed) {
   EXPECT_TRUE(RunUntil([&] { return testbed::IsTopmost(meetingWindow_) != FALSE; }));
 }
 
+// The prompt opened from the tray while the setup dialog is open disables that dialog: it must
+// stay above it, tick after tick, or the parent is stuck.
+TEST_F(SetupWithMeetingTest, PromptOverTheSetupDialog_StaysAboveIt) {
+  testbed::StoreDigest(kStoredDigest);
+  StartMeeting();
+  StartController();
+  ShowSetupAndWait();
+  ASSERT_TRUE(RunUntil([&] { return SetupModeHolds(); }));
+
+  const HWND setup = SetupDialog().Handle();
+  bool aboveAtOnce = false;
+  bool aboveAfterTicks = false;
+  RunPrompt([&](HWND prompt) {
+    aboveAtOnce = IsAbove(prompt, setup) && testbed::IsTopmost(prompt);
+    Sleep(1000);  // five ticks of the guard in setup mode
+    aboveAfterTicks = IsAbove(prompt, setup) && testbed::IsTopmost(prompt);
+    PostMessageW(prompt, WM_CLOSE, 0, 0);
+  });
+
+  ASSERT_TRUE(promptReady_);
+  EXPECT_TRUE(aboveAtOnce);
+  EXPECT_TRUE(aboveAfterTicks);
+}
+
 // Every tick in setup mode activates the meeting window before the dialog; the status line must
 // not take that for the focus leaving the Save button.
 TEST_F(SetupWithMeetingTest, SetupOpen_StatusLineOutlastsTheTicks) {

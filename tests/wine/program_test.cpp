@@ -102,23 +102,24 @@ TEST_F(ProgramTest, FirstRun_ShowsTheSetupDialogWithoutAPrompt) {
   EXPECT_FALSE(Visible(Window(L"TFrmPassword")));
 }
 
-TEST_F(ProgramTest, NoPasswordStored_SettingsAndExitNeverPassThePrompt) {
+// With no password stored there is nothing to unlock: the first-run setup dialog closed unsaved
+// must not lock the parent out of the settings and the exit.
+TEST_F(ProgramTest, NoPasswordStored_SettingsOpenAndExitEndsWithoutAPrompt) {
   Start(/*withPassword=*/false);
   HWND setup = Window(L"TFrmSetup");
   ASSERT_TRUE(WaitUntil([&] { return Visible(setup); }));
   PostMessageW(setup, WM_CLOSE, 0, 0);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(setup); }));
 
-  for (const wchar_t* entry : {L"", kPassword}) {
-    Choose(Item::Setup);
-    AnswerPrompt(entry);
-    testbed::Pump(400ms);
-    EXPECT_FALSE(IsWindowVisible(setup)) << "entry \"" << entry << "\"";
+  Choose(Item::Setup);
+  EXPECT_TRUE(WaitUntil([&] { return Visible(setup); }));
+  EXPECT_FALSE(Visible(Window(L"TFrmPassword")));
+  PostMessageW(setup, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(setup); }));
 
-    Choose(Item::Exit);
-    AnswerPrompt(entry);
-    EXPECT_EQ(guard_.WaitForExit(600ms), static_cast<DWORD>(STILL_ACTIVE));
-  }
+  Choose(Item::Exit);
+  EXPECT_EQ(guard_.WaitForExit(15s), 0u);
+  EXPECT_TRUE(WaitUntil([] { return testbed::WineTrayIcons().empty(); }));
 }
 
 TEST_F(ProgramTest, Setup_RightPassword_OpensTheDialogWithEmptyFields) {

@@ -107,15 +107,15 @@ TEST_F(SettingsStoreTest, WriteParam_ThenReadBack_AndRegExeSeesItAtHiveRoot) {
   EXPECT_EQ(seen->data, kDigestOfAbc);
 }
 
-TEST_F(SettingsStoreTest, CreateKey_LeadingBackslash_IsRefused) {
-  const winapi::OpenedKey opened = registry.CreateKey(
-      winapi::Hive::CurrentUser, L"\\Software\\StudyFence", winapi::kKeyAllAccess);
-  EXPECT_EQ(opened.error, ERROR_BAD_PATHNAME);
-  EXPECT_EQ(opened.key, nullptr);
+// As the registry stores it: the data runs past the first null, and the variable stays unexpanded.
+TEST_F(SettingsStoreTest, ReadParam_ExpandableString_ReadUpToFirstNullUnexpanded) {
+  constexpr wchar_t kData[] = L"%TEMP%\0junk";
+  StoreRaw(REG_EXPAND_SZ, kData, sizeof kData);
+  EXPECT_EQ(settings::ReadParam(registry, settings::kPasswordValue), L"%TEMP%");
 }
 
-// The settings key exists with a digest in it, but its DACL grants only read: opening it with full
-// access is refused, as for an account without the rights.
+// The settings key exists with a digest in it, but its DACL grants only read, as an administrator
+// may set it: opening it for writing is refused, reading is not.
 class ReadOnlySettingsKeyTest : public SettingsStoreTest {
  protected:
   void SetUp() override {
@@ -154,8 +154,8 @@ TEST_F(ReadOnlySettingsKeyTest, WriteParam_Raises) {
   EXPECT_EQ(seen->data, kDigestOfAbc);
 }
 
-TEST_F(ReadOnlySettingsKeyTest, ReadParam_OpenRefused_AnswersEmpty) {
-  EXPECT_EQ(settings::ReadParam(registry, settings::kPasswordValue), L"");
+TEST_F(ReadOnlySettingsKeyTest, ReadParam_ReadsTheStoredDigest) {
+  EXPECT_EQ(settings::ReadParam(registry, settings::kPasswordValue), kDigestOfAbc);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "winapi/forms/Application.h"
+#include "winapi/forms/Boundary.h"
 #include "winapi/forms/Button.h"
 #include "winapi/forms/Control.h"
 
@@ -24,11 +25,16 @@ struct DisabledWindows {
 
 BOOL CALLBACK DisableOne(HWND hwnd, LPARAM param) {
   auto* state = reinterpret_cast<DisabledWindows*>(param);
-  if (hwnd != state->modal && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
-    EnableWindow(hwnd, FALSE);
-    state->windows.push_back(hwnd);
-  }
-  return TRUE;
+  return ContainErrors(
+      [&] {
+        if (hwnd != state->modal && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+          // Remembered first, so that a window disabled is always enabled again.
+          state->windows.push_back(hwnd);
+          EnableWindow(hwnd, FALSE);
+        }
+        return TRUE;
+      },
+      TRUE);
 }
 
 }  // namespace
@@ -49,8 +55,8 @@ void Form::CreateForm(const FormDesign& design) {
   }
 
   font_.reset(CreateFontW(design.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, design.fontFace));
+                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, design.fontFace));
   stayOnTop_ = design.stayOnTop;
 
   CreateArgs args{design.className};
@@ -130,14 +136,17 @@ void Form::Show() {
   SetForegroundWindow(Handle());
 }
 
-void Form::Hide() { ShowWindow(Handle(), SW_HIDE); }
+void Form::Hide() {
+  ShowWindow(Handle(), SW_HIDE);
+}
 
 void Form::Close() {
   if (inModal_) {
     ModalResult = mrCancel;
     return;
   }
-  if (!Visible()) return;
+  if (!Visible())
+    return;
   FormClose();
   Hide();
 }
@@ -158,7 +167,8 @@ int Form::ShowModal() {
   }
   inModal_ = false;
 
-  for (HWND hwnd : disabled.windows) EnableWindow(hwnd, TRUE);
+  for (HWND hwnd : disabled.windows)
+    EnableWindow(hwnd, TRUE);
   FormClose();
   Hide();
   return ModalResult;
@@ -175,7 +185,8 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SHOWWINDOW: {
       LRESULT result = DefaultHandler(message, wParam, lParam);
       // The application window carries the taskbar button; keep it hidden and tool-styled.
-      if (!app_.MainFormOnTaskBar) HideApplicationWindow();
+      if (!app_.MainFormOnTaskBar)
+        HideApplicationWindow();
       return result;
     }
     case WM_CLOSE:
@@ -227,8 +238,8 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (message != WM_CTLCOLORSTATIC)
         break;
-      if (HBRUSH brush = OnCtlColorStatic(reinterpret_cast<HDC>(wParam),
-                                          reinterpret_cast<HWND>(lParam))) {
+      if (HBRUSH brush =
+              OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam))) {
         return reinterpret_cast<LRESULT>(brush);
       }
       break;

@@ -56,6 +56,8 @@ bool TTrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == taskbarCreated_) {
     // A restarted shell has forgotten every icon.
     Add();
+    if (OnTaskbarCreated)
+      OnTaskbarCreated();
     return true;
   }
   if (message != callbackMessage_)

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <functional>
 #include <string>
 
 #include "winapi/Win32Handles.h"
@@ -31,6 +32,8 @@ class TTrayIcon {
 
   // Opened by a right click on the icon; not owned.
   TPopupMenu* PopupMenu = nullptr;
+  // Runs after the icon was added again for a restarted shell.
+  std::function<void()> OnTaskbarCreated;
 
   // True when the message was the icon's (its callback or the shell's restart) and is handled.
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);

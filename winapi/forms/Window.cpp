@@ -1,5 +1,7 @@
 #include "winapi/forms/Window.h"
 
+#include "winapi/forms/Boundary.h"
+
 namespace forms {
 
 Window::~Window() {
@@ -58,7 +60,8 @@ LRESULT CALLBACK Window::Thunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     self->hwnd_.release();
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
-  return self->HandleMessage(message, wParam, lParam);
+  // A handler that fails has not handled its message; the window and the program go on.
+  return ContainErrors([&] { return self->HandleMessage(message, wParam, lParam); }, LRESULT{0});
 }
 
 }  // namespace forms

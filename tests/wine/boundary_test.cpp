@@ -1,0 +1,66 @@
+// A handler that fails, fails only its own message: the window, its timer and the thread's
+// message loop go on, as the guard must.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "support/TestBed.h"
+#include "winapi/forms/Application.h"
+#include "winapi/forms/Form.h"
+#include "winapi/forms/Timer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kFailingMessage = WM_APP + 7;
+
+class FailingForm final : public forms::Form {
+ public:
+  explicit FailingForm(forms::TApplication& app) : forms::Form(app) {
+    CreateForm(forms::FormDesign{L"FailingTestForm"});
+  }
+
+  int ticks = 0;
+  int messages = 0;
+
+ protected:
+  void OnTimer(UINT_PTR) override {
+    ++ticks;
+    throw std::runtime_error("a tick failed");
+  }
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kFailingMessage) {
+      ++messages;
+      throw std::runtime_error("a message failed");
+    }
+    return forms::Form::HandleMessage(message, wParam, lParam);
+  }
+};
+
+class ErrorBoundaryTest : public testing::Test {
+ protected:
+  void SetUp() override { app_.Initialize(); }
+
+  forms::TApplication app_;
+};
+
+TEST_F(ErrorBoundaryTest, TimerHandlerThatThrows_NextTicksStillCome) {
+  FailingForm form(app_);
+  forms::TTimer timer(form.Handle(), kTimerId, 20);
+  EXPECT_TRUE(testbed::WaitUntil([&] { return form.ticks >= 3; }, 5s));
+}
+
+TEST_F(ErrorBoundaryTest, SentMessageWhoseHandlerThrows_AnswersZeroAndTheWindowLives) {
+  FailingForm form(app_);
+  EXPECT_EQ(SendMessageW(form.Handle(), kFailingMessage, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(form.Handle(), kFailingMessage, 0, 0), 0);
+  EXPECT_EQ(form.messages, 2);
+  EXPECT_TRUE(IsWindow(form.Handle()));
+}
+
+}  // namespace
