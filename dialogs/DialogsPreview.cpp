@@ -10,7 +10,9 @@
 #include "dialogs/UAbout.h"
 #include "dialogs/UFrmPassword.h"
 #include "dialogs/UFrmSetup.h"
+#include "winapi/Com.h"
 #include "winapi/Win32Registry.h"
+#include "winapi/Win32Shell.h"
 #include "winapi/Win32SystemApi.h"
 #include "winapi/forms/Application.h"
 
@@ -32,7 +34,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     return 0;
   }
   if (std::wcscmp(commandLine, L"about") == 0) {
-    dialogs::TAboutBox about(app);
+    winapi::ComApartment com;
+    winapi::Win32Shell shell;
+    dialogs::TAboutBox about(app, shell);
     about.Show();
     while (about.Visible() && app.HandleMessage()) {
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dialogs/OpenLink.h"
 #include "settings/ProductInfo.h"
 #include "winapi/forms/Application.h"
 
@@ -29,7 +30,7 @@ forms::FormDesign Design() {
 
 }  // namespace
 
-TAboutBox::TAboutBox(forms::TApplication& app)
+TAboutBox::TAboutBox(forms::TApplication& app, winapi::Shell& shell)
     : forms::Form(app),
       Panel1(kPanelBounds),
       ProgramIcon(*this, Panel1.Inside({8, 8, 65, 57}), kProgramIconResource),
@@ -47,17 +48,16 @@ TAboutBox::TAboutBox(forms::TApplication& app)
                        .bounds = {111, 180, 75, 25},
                        .tabOrder = 0,
                        .isDefault = true,
-                       .modalResult = forms::mrOk}) {
+                       .modalResult = forms::mrOk}),
+      shell_(shell) {
   Label1.OnClick = [this] { Label1Click(); };
   OKButton.OnClick = [this] { OKButtonClick(); };
   CreateForm(Design());
 }
 
 void TAboutBox::Label1Click() {
-  forms::TApplication& app = Application();
-  // A browser that fails to start is not worth a message: the link text shows the address.
-  app.WindowManager().ShellExecuteW(app.Handle(), nullptr, settings::kHomepageUrl, nullptr, nullptr,
-                                    winapi::kSwShowNormal);
+  // A link that does not open is not worth a message: the label shows the address.
+  OpenLink(shell_, Application().Handle(), settings::kHomepageUrl);
 }
 
 }  // namespace dialogs

@@ -7,12 +7,14 @@
 #include "winapi/forms/Image.h"
 #include "winapi/forms/Label.h"
 #include "winapi/forms/Panel.h"
+#include "winapi/Shell.h"
 
 namespace dialogs {
 
 class TAboutBox final : public forms::Form {
  public:
-  explicit TAboutBox(forms::TApplication& app);
+  // The shell opens the homepage link; it must outlive the box.
+  TAboutBox(forms::TApplication& app, winapi::Shell& shell);
 
   forms::TPanel Panel1;
   forms::TImage ProgramIcon;
@@ -29,6 +31,8 @@ class TAboutBox final : public forms::Form {
  private:
   void Label1Click();
   void OKButtonClick() { Close(); }
+
+  winapi::Shell& shell_;
 };
 
 }  // namespace dialogs

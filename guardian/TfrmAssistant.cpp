@@ -102,7 +102,7 @@ void TfrmAssistant::mSetupClick() {
 
 void TfrmAssistant::mAboutClick() {
   if (!AboutBox)
-    AboutBox = std::make_unique<dialogs::TAboutBox>(Application());
+    AboutBox = std::make_unique<dialogs::TAboutBox>(Application(), shell_);
   AboutBox->Show();
 }
 

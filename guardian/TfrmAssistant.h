@@ -9,6 +9,7 @@
 #include "dialogs/UFrmSetup.h"
 #include "guardian/Enforcer.h"
 #include "winapi/Win32Registry.h"
+#include "winapi/Win32Shell.h"
 #include "winapi/Win32SystemApi.h"
 #include "winapi/forms/Form.h"
 #include "winapi/forms/PopupMenu.h"
@@ -23,6 +24,7 @@ class TfrmAssistant final : public forms::Form {
   // First, so that they outlive the dialogs that use them.
   winapi::Win32Registry registry_;
   winapi::Win32SystemApi system_;
+  winapi::Win32Shell shell_;
 
  public:
   explicit TfrmAssistant(forms::TApplication& app);

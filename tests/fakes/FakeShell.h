@@ -1,0 +1,38 @@
+// The shell for tests: a chosen token type, a desktop shell that accepts or refuses, and a log of
+// every request to open something, by the way it was asked for.
+#pragma once
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "winapi/Shell.h"
+
+namespace fakes {
+
+class FakeShell final : public winapi::Shell {
+ public:
+  winapi::ElevationType elevation = winapi::ElevationType::Default;
+  bool desktopShellWorks = true;
+  bool shellExecuteWorks = true;
+  std::vector<std::string> log;
+
+  winapi::ElevationType TokenElevationType() override { return elevation; }
+
+  bool ShellExecuteAsDesktopUser(const wchar_t* file) override {
+    log.push_back("desktop shell " + Narrow(file));
+    return desktopShellWorks;
+  }
+
+  bool ShellExecuteW(winapi::Hwnd owner, const wchar_t* file) override {
+    log.push_back(std::string("ShellExecute ") + (owner != nullptr ? "owner " : "no owner ") +
+                  Narrow(file));
+    return shellExecuteWorks;
+  }
+
+ private:
+  // The tests' addresses are ASCII.
+  static std::string Narrow(const wchar_t* text) { return {text, text + std::wcslen(text)}; }
+};
+
+}  // namespace fakes

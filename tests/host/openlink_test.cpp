@@ -1,0 +1,71 @@
+// Which way the About box's link takes to the browser for each kind of token: an elevated or
+// unknown token never opens it from this process, even when the desktop shell refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/OpenLink.h"
+#include "fakes/FakeShell.h"
+
+namespace {
+
+using winapi::ElevationType;
+
+constexpr wchar_t kUrl[] = L"https://example.org/";
+const auto kOwner = reinterpret_cast<winapi::Hwnd>(0x1234);
+
+struct LinkCase {
+  const char* name;
+  ElevationType elevation;
+  bool desktopShellWorks;
+  bool shellExecuteWorks;
+  std::vector<std::string> calls;
+  bool opened;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::string kDesktop = "desktop shell https://example.org/";
+const std::string kPlain = "ShellExecute owner https://example.org/";
+
+class OpenLinkTest : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(OpenLinkTest, TakesTheWayTheTokenAllows) {
+  const LinkCase& c = GetParam();
+  fakes::FakeShell shell;
+  shell.elevation = c.elevation;
+  shell.desktopShellWorks = c.desktopShellWorks;
+  shell.shellExecuteWorks = c.shellExecuteWorks;
+
+  EXPECT_EQ(dialogs::OpenLink(shell, kOwner, kUrl), c.opened);
+  EXPECT_EQ(shell.log, c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TokenTypes, OpenLinkTest,
+    testing::Values(
+        LinkCase{"Full_DesktopShell", ElevationType::Full, true, true, {kDesktop}, true},
+        LinkCase{"Full_DesktopShellRefuses_NotOpened",
+                 ElevationType::Full,
+                 false,
+                 true,
+                 {kDesktop},
+                 false},
+        LinkCase{"Unknown_DesktopShell", ElevationType::Unknown, true, true, {kDesktop}, true},
+        LinkCase{"Unknown_DesktopShellRefuses_NotOpened",
+                 ElevationType::Unknown,
+                 false,
+                 true,
+                 {kDesktop},
+                 false},
+        LinkCase{"Default_ShellExecute", ElevationType::Default, true, true, {kPlain}, true},
+        LinkCase{"Default_ShellExecuteFails", ElevationType::Default, true, false, {kPlain}, false},
+        LinkCase{"Limited_ShellExecute", ElevationType::Limited, true, true, {kPlain}, true},
+        LinkCase{
+            "Limited_ShellExecuteFails", ElevationType::Limited, true, false, {kPlain}, false}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
