@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <shellapi.h>
 
 #include "winapi/Win32WindowManager.h"
 
@@ -12,7 +11,7 @@ static_assert(kSwpNoSize == SWP_NOSIZE && kSwpNoMove == SWP_NOMOVE);
 static_assert(kSwpAsyncWindowPos == SWP_ASYNCWINDOWPOS);
 static_assert(kWmSysCommand == WM_SYSCOMMAND && kScMinimize == SC_MINIMIZE &&
               kScMaximize == SC_MAXIMIZE);
-static_assert(kSwHide == SW_HIDE && kSwShowNormal == SW_SHOWNORMAL && kGwlExStyle == GWL_EXSTYLE);
+static_assert(kSwHide == SW_HIDE && kGwlExStyle == GWL_EXSTYLE);
 static_assert(kWsExToolWindow == WS_EX_TOOLWINDOW);
 
 Hwnd Win32WindowManager::FindWindowW(const wchar_t* className, const wchar_t* title) {
@@ -66,14 +65,6 @@ bool Win32WindowManager::ShowWindow(Hwnd window, int command) {
 
 long Win32WindowManager::SetWindowLongW(Hwnd window, int index, long value) {
   return ::SetWindowLongW(window, index, value);
-}
-
-bool Win32WindowManager::ShellExecuteW(Hwnd owner, const wchar_t* verb, const wchar_t* file,
-                                       const wchar_t* parameters, const wchar_t* directory,
-                                       int show) {
-  // Values above 32 mean success.
-  return reinterpret_cast<INT_PTR>(
-             ::ShellExecuteW(owner, verb, file, parameters, directory, show)) > 32;
 }
 
 }  // namespace winapi

@@ -21,8 +21,6 @@ class Win32WindowManager final : public WindowManager {
                     std::intptr_t lParam) override;
   bool ShowWindow(Hwnd window, int command) override;
   long SetWindowLongW(Hwnd window, int index, long value) override;
-  bool ShellExecuteW(Hwnd owner, const wchar_t* verb, const wchar_t* file,
-                     const wchar_t* parameters, const wchar_t* directory, int show) override;
 };
 
 }  // namespace winapi

@@ -20,7 +20,6 @@ constexpr unsigned kWmSysCommand = 0x0112;
 constexpr unsigned kScMinimize = 0xF020;
 constexpr unsigned kScMaximize = 0xF030;
 constexpr int kSwHide = 0;
-constexpr int kSwShowNormal = 1;
 constexpr int kGwlExStyle = -20;
 constexpr long kWsExToolWindow = 0x00000080;
 constexpr int kClassNameMax = 255;
@@ -45,9 +44,6 @@ class WindowManager {
                             std::intptr_t lParam) = 0;
   virtual bool ShowWindow(Hwnd window, int command) = 0;
   virtual long SetWindowLongW(Hwnd window, int index, long value) = 0;
-  // The shell's open for a document or URL: it starts the user's default program for it.
-  virtual bool ShellExecuteW(Hwnd owner, const wchar_t* verb, const wchar_t* file,
-                             const wchar_t* parameters, const wchar_t* directory, int show) = 0;
 };
 
 }  // namespace winapi

@@ -124,12 +124,6 @@ class FakeWindowManager final : public winapi::WindowManager {
     return 0;
   }
 
-  bool ShellExecuteW(winapi::Hwnd owner, const wchar_t*, const wchar_t* file, const wchar_t*,
-                     const wchar_t*, int show) override {
-    std::string narrow(file, file + std::wcslen(file));
-    log.push_back("ShellExecute " + Name(owner) + " " + narrow + " " + std::to_string(show));
-    return true;
-  }
 
  private:
   static bool SameClass(const std::wstring& a, const wchar_t* b) {
