@@ -11,7 +11,9 @@
 #include "dialogs/UFrmPassword.h"
 #include "dialogs/UFrmSetup.h"
 #include "winapi/Win32Registry.h"
+#include "winapi/Com.h"
 #include "winapi/Win32SystemApi.h"
+#include "winapi/Win32TaskScheduler.h"
 #include "winapi/forms/Application.h"
 
 namespace {
@@ -19,11 +21,13 @@ constexpr wchar_t kSampleEntry[] = L"secret";
 }
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
+  winapi::ComApartment com;
   forms::TApplication app;
   app.Initialize();
   app.MainFormOnTaskBar = false;
   winapi::Win32Registry registry;
   winapi::Win32SystemApi system;
+  winapi::Win32TaskScheduler tasks;
 
   if (std::wcscmp(commandLine, L"prompt") == 0) {
     dialogs::TFrmPassword prompt(app);
@@ -38,7 +42,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     }
     return 0;
   }
-  dialogs::TFrmSetup setup(app, registry, system);
+  dialogs::TFrmSetup setup(app, registry, system, tasks);
   setup.Show();
   setup.txtPassword.SetText(kSampleEntry);
   setup.btSave.Click();

@@ -10,6 +10,7 @@
 #include "guardian/Enforcer.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32SystemApi.h"
+#include "winapi/Win32TaskScheduler.h"
 #include "winapi/forms/Form.h"
 #include "winapi/forms/PopupMenu.h"
 #include "winapi/forms/Timer.h"
@@ -23,6 +24,7 @@ class TfrmAssistant final : public forms::Form {
   // First, so that they outlive the dialogs that use them.
   winapi::Win32Registry registry_;
   winapi::Win32SystemApi system_;
+  winapi::Win32TaskScheduler tasks_;
 
  public:
   explicit TfrmAssistant(forms::TApplication& app);
