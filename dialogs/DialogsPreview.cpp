@@ -2,7 +2,8 @@
 //   dialogs_preview setup    the setup dialog after saving the password "secret"
 //   dialogs_preview prompt   the password prompt with "secret" typed in
 //   dialogs_preview about    the About box
-// It writes the settings of the account it runs under, so run it in a scratch profile.
+// It writes the settings and the autostart entries (Run value and logon task) of the account it
+// runs under, so run it in a scratch profile.
 #include <windows.h>
 
 #include <cwchar>
@@ -10,8 +11,8 @@
 #include "dialogs/UAbout.h"
 #include "dialogs/UFrmPassword.h"
 #include "dialogs/UFrmSetup.h"
-#include "winapi/Win32Registry.h"
 #include "winapi/Com.h"
+#include "winapi/Win32Registry.h"
 #include "winapi/Win32SystemApi.h"
 #include "winapi/Win32TaskScheduler.h"
 #include "winapi/forms/Application.h"
