@@ -2,7 +2,8 @@
 //   dialogs_preview setup    the setup dialog after saving the password "secret"
 //   dialogs_preview prompt   the password prompt with "secret" typed in
 //   dialogs_preview about    the About box
-// It writes the settings of the account it runs under, so run it in a scratch profile.
+// It writes the settings and the autostart entries (Run value and logon task) of the account it
+// runs under, so run it in a scratch profile.
 #include <windows.h>
 
 #include <cwchar>
@@ -14,6 +15,7 @@
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
 #include "winapi/Win32SystemApi.h"
+#include "winapi/Win32TaskScheduler.h"
 #include "winapi/forms/Application.h"
 
 namespace {
@@ -21,11 +23,13 @@ constexpr wchar_t kSampleEntry[] = L"secret";
 }
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
+  winapi::ComApartment com;
   forms::TApplication app;
   app.Initialize();
   app.MainFormOnTaskBar = false;
   winapi::Win32Registry registry;
   winapi::Win32SystemApi system;
+  winapi::Win32TaskScheduler tasks;
 
   if (std::wcscmp(commandLine, L"prompt") == 0) {
     dialogs::TFrmPassword prompt(app);
@@ -42,7 +46,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     }
     return 0;
   }
-  dialogs::TFrmSetup setup(app, registry, system);
+  dialogs::TFrmSetup setup(app, registry, system, tasks);
   setup.Show();
   setup.txtPassword.SetText(kSampleEntry);
   setup.btSave.Click();

@@ -17,7 +17,7 @@ bool IsPrintableAscii(const std::wstring& text) {
 }
 
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, winapi::Registry& registry,
-                       winapi::SystemApi& system) {
+                       winapi::SystemApi& system, winapi::TaskScheduler& tasks) {
   if (password.empty())
     return kStatusPasswordEmpty;
   if (!IsPrintableAscii(password))
@@ -25,7 +25,7 @@ std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, winapi::R
 
   const std::wstring digest = settings::MD5Hex(password);
   try {
-    settings::SetAutoRun(registry, system, startAtBoot);
+    settings::SetAutoRun(registry, system, tasks, startAtBoot);
     settings::WriteParam(registry, settings::kPasswordValue, digest);
     settings::sysPassword = digest;
     return kStatusSaved;

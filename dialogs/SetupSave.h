@@ -7,6 +7,7 @@
 
 #include "winapi/Registry.h"
 #include "winapi/SystemApi.h"
+#include "winapi/TaskScheduler.h"
 
 namespace dialogs {
 
@@ -21,6 +22,6 @@ inline constexpr wchar_t kStatusSaved[] = L"恭喜，设置成功";
 bool IsPrintableAscii(const std::wstring& text);
 
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, winapi::Registry& registry,
-                       winapi::SystemApi& system);
+                       winapi::SystemApi& system, winapi::TaskScheduler& tasks);
 
 }  // namespace dialogs

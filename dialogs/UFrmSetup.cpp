@@ -24,7 +24,7 @@ forms::FormDesign Design() {
 }  // namespace
 
 TFrmSetup::TFrmSetup(forms::TApplication& app, winapi::Registry& registry,
-                     winapi::SystemApi& system)
+                     winapi::SystemApi& system, winapi::TaskScheduler& tasks)
     : TGuardedForm(app),
       lblPassword(*this, {.caption = L"设置密码：", .bounds = {56, 24, 60, 12}}),
       Label1(*this, {.caption = L"允许程序：", .bounds = {56, 64, 60, 12}}),
@@ -43,7 +43,8 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, winapi::Registry& registry,
           *this,
           {.caption = L"开机启动", .bounds = {122, 105, 97, 17}, .tabOrder = 4, .checked = true}),
       registry_(registry),
-      system_(system) {
+      system_(system),
+      tasks_(tasks) {
   btSave.OnClick = [this] { btSaveClick(); };
   btSave.OnExit = [this] { btSaveExit(); };
   btCancel.OnClick = [this] { btCancelClick(); };
@@ -53,7 +54,8 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, winapi::Registry& registry,
 
 void TFrmSetup::btSaveClick() {
   lblInfo.SetCaption(kStatusSaving);
-  lblInfo.SetCaption(SaveSetup(txtPassword.Text(), chkStartup.Checked(), registry_, system_));
+  lblInfo.SetCaption(
+      SaveSetup(txtPassword.Text(), chkStartup.Checked(), registry_, system_, tasks_));
 }
 
 }  // namespace dialogs

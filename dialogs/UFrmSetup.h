@@ -5,6 +5,7 @@
 #include "dialogs/GuardedForm.h"
 #include "winapi/Registry.h"
 #include "winapi/SystemApi.h"
+#include "winapi/TaskScheduler.h"
 #include "winapi/forms/Button.h"
 #include "winapi/forms/CheckBox.h"
 #include "winapi/forms/ComboBox.h"
@@ -15,7 +16,8 @@ namespace dialogs {
 
 class TFrmSetup final : public TGuardedForm {
  public:
-  TFrmSetup(forms::TApplication& app, winapi::Registry& registry, winapi::SystemApi& system);
+  TFrmSetup(forms::TApplication& app, winapi::Registry& registry, winapi::SystemApi& system,
+            winapi::TaskScheduler& tasks);
 
   forms::TLabel lblPassword;
   forms::TLabel Label1;
@@ -33,6 +35,7 @@ class TFrmSetup final : public TGuardedForm {
 
   winapi::Registry& registry_;
   winapi::SystemApi& system_;
+  winapi::TaskScheduler& tasks_;
 };
 
 }  // namespace dialogs

@@ -67,7 +67,7 @@ void TfrmAssistant::CreateTrayIcon() {
 
 void TfrmAssistant::FormCreate() {
   settings::sysPassword = ReadStoredPassword(registry_);
-  FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), registry_, system_);
+  FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), registry_, system_, tasks_);
   FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application());
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
   enforcer_.FindTrayWnd();
@@ -77,7 +77,7 @@ void TfrmAssistant::FormCreate() {
 
 void TfrmAssistant::EnsureGuardedDialogs() {
   if (!FrmSetup)
-    FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), registry_, system_);
+    FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), registry_, system_, tasks_);
   if (!FrmPassword)
     FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application());
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());

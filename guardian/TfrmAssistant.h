@@ -11,6 +11,7 @@
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
 #include "winapi/Win32SystemApi.h"
+#include "winapi/Win32TaskScheduler.h"
 #include "winapi/forms/Form.h"
 #include "winapi/forms/PopupMenu.h"
 #include "winapi/forms/Timer.h"
@@ -25,6 +26,7 @@ class TfrmAssistant final : public forms::Form {
   winapi::Win32Registry registry_;
   winapi::Win32SystemApi system_;
   winapi::Win32Shell shell_;
+  winapi::Win32TaskScheduler tasks_;
 
  public:
   explicit TfrmAssistant(forms::TApplication& app);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "settings/LogonTask.h"
 #include "winapi/Digest.h"
 #include "winapi/Error.h"
 
@@ -107,7 +108,8 @@ bool IsWin64(winapi::SystemApi& system) {
          architecture == winapi::kProcessorArchitectureIa64;
 }
 
-void SetAutoRun(winapi::Registry& registry, winapi::SystemApi& system, bool enable) {
+void SetAutoRun(winapi::Registry& registry, winapi::SystemApi& system, winapi::TaskScheduler& tasks,
+                bool enable) {
   const std::wstring runKey = IsWin64(system) ? kRunKey64 : kRunKey32;
   winapi::OpenedKey opened = registry.CreateKey(winapi::Hive::LocalMachine, runKey, kAutoRunAccess);
 
@@ -115,18 +117,22 @@ void SetAutoRun(winapi::Registry& registry, winapi::SystemApi& system, bool enab
     if (!opened.key) {
       throw winapi::Win32Error(opened.error, "opening HKEY_LOCAL_MACHINE\\" + Narrow(runKey));
     }
+    const std::wstring path = system.GetModuleFileNameW();
+    RegisterLogonTask(tasks, path);
     // Quoted, so that a path with spaces cannot start a planted program at the first space; taken
     // as it is, so that characters outside the ANSI code page survive.
-    const std::wstring command = L"\"" + system.GetModuleFileNameW() + L"\"";
-    const long error = opened.key->SetStringValue(kAutoRunValue, command);
+    const long error = opened.key->SetStringValue(kAutoRunValue, L"\"" + path + L"\"");
     if (error != winapi::kErrorSuccess) {
+      // Half a registration would be reported as none: take the task back.
+      RemoveLogonTask(tasks);
       throw winapi::Win32Error(error, "writing registry value " + Narrow(kAutoRunValue));
     }
     return;
   }
 
-  // Disabling ignores every failure: a missing value or a key that did not open leaves nothing to
-  // remove.
+  // Disabling ignores every failure: a missing value or task, or a key that did not open, leaves
+  // nothing to remove.
+  RemoveLogonTask(tasks);
   if (opened.key)
     static_cast<void>(opened.key->DeleteValue(kAutoRunValue));
 }

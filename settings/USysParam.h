@@ -6,6 +6,7 @@
 
 #include "winapi/Registry.h"
 #include "winapi/SystemApi.h"
+#include "winapi/TaskScheduler.h"
 
 namespace settings {
 
@@ -34,8 +35,10 @@ std::wstring ReadParam(winapi::Registry& registry, const std::wstring& name);
 void WriteParam(winapi::Registry& registry, const std::wstring& name, const std::wstring& value);
 
 bool IsWin64(winapi::SystemApi& system);
-// Enabling stores the executable's full path in double quotes and throws winapi::Win32Error when
-// that fails; disabling fails silently.
-void SetAutoRun(winapi::Registry& registry, winapi::SystemApi& system, bool enable);
+// Enabling registers the logon task (settings/LogonTask.h) and stores the executable's full path
+// in double quotes in the Run value; it throws winapi::Win32Error when either fails, and then has
+// stored neither. Disabling removes both and fails silently.
+void SetAutoRun(winapi::Registry& registry, winapi::SystemApi& system, winapi::TaskScheduler& tasks,
+                bool enable);
 
 }  // namespace settings

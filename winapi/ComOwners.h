@@ -4,6 +4,8 @@
 #include <oleauto.h>
 #include <unknwn.h>
 
+#include <string>
+
 #include "winapi/Unique.h"
 
 namespace winapi {
@@ -21,6 +23,8 @@ class ComPtr : public Unique<ComTraits<Interface>> {
  public:
   using Unique<ComTraits<Interface>>::Unique;
   Interface* operator->() const { return this->get(); }
+  // For CoCreateInstance and the like, which hand the new reference out as void**.
+  void** put_void() { return reinterpret_cast<void**>(this->put()); }
 };
 
 struct BstrTraits {
@@ -30,6 +34,10 @@ struct BstrTraits {
 };
 
 using UniqueBstr = Unique<BstrTraits>;
+
+inline UniqueBstr MakeBstr(const std::wstring& text) {
+  return UniqueBstr(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
+}
 
 // A VARIANT cleared when it goes; empty unless given a 32-bit integer.
 class UniqueVariant {

@@ -8,6 +8,8 @@
 #include "dialogs/SetupSave.h"
 #include "fakes/FakeRegistry.h"
 #include "fakes/FakeSystemApi.h"
+#include "fakes/FakeTaskScheduler.h"
+#include "settings/LogonTask.h"
 #include "settings/USysParam.h"
 
 namespace {
@@ -16,8 +18,10 @@ using fakes::FakeRegistry;
 using winapi::Hive;
 
 constexpr long kAccessDenied = 5;
+constexpr long kTaskAccessDenied = static_cast<long>(0x80070005);  // E_ACCESSDENIED
 constexpr wchar_t kOldDigest[] = L"00000000000000000000000000000000";
 constexpr wchar_t kStoredRunPath[] = L"\"C:\\old\\StudyFence.exe\"";
+constexpr wchar_t kStoredTask[] = L"<Task/>";
 
 // Refuses to open any key of one hive, as a user without rights there sees it; the other hive
 // works as usual.
@@ -37,16 +41,19 @@ class HiveDenied final : public winapi::Registry {
   std::optional<Hive> denied_;
 };
 
-enum class Run { Absent, Written, Untouched };
+// The autostart value and the logon task, each.
+enum class Entry { Absent, Written, Untouched };
 
 struct SaveCase {
   const char* name;
   std::wstring password;
   bool startAtBoot;
   std::optional<Hive> denied;
+  long taskError;  // the task registration answers it
   const wchar_t* status;
   bool digestStored;  // in the registry and in sysPassword
-  Run run;
+  Entry run;
+  Entry task;
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) {
@@ -63,14 +70,17 @@ class SetupSaveTest : public testing::TestWithParam<SaveCase> {
 
   FakeRegistry fake_;
   fakes::FakeSystemApi system_;  // 64-bit Windows
+  fakes::FakeTaskScheduler tasks_;
 };
 
 TEST_P(SetupSaveTest, SaveSetup_ReportsAndStoresInOrder) {
   const SaveCase& c = GetParam();
   RunKey()[settings::kAutoRunValue] = {winapi::kRegSz, fakes::StringData(kStoredRunPath)};
+  tasks_.tasks[settings::kLogonTaskName] = kStoredTask;
+  tasks_.registerError = c.taskError;
   HiveDenied registry(fake_, c.denied);
 
-  EXPECT_EQ(dialogs::SaveSetup(c.password, c.startAtBoot, registry, system_), c.status);
+  EXPECT_EQ(dialogs::SaveSetup(c.password, c.startAtBoot, registry, system_, tasks_), c.status);
 
   const std::wstring digest = settings::MD5Hex(c.password);
   EXPECT_EQ(settings::sysPassword, c.digestStored ? digest : kOldDigest);
@@ -81,74 +91,137 @@ TEST_P(SetupSaveTest, SaveSetup_ReportsAndStoresInOrder) {
     EXPECT_EQ(Settings().count(settings::kPasswordValue), 0u);
   }
   switch (c.run) {
-    case Run::Absent:
+    case Entry::Absent:
       EXPECT_EQ(RunKey().count(settings::kAutoRunValue), 0u);
       break;
-    case Run::Written:
+    case Entry::Written:
       ASSERT_EQ(RunKey().count(settings::kAutoRunValue), 1u);
       EXPECT_NE(RunKey()[settings::kAutoRunValue].data, fakes::StringData(kStoredRunPath));
       break;
-    case Run::Untouched:
+    case Entry::Untouched:
       EXPECT_EQ(RunKey()[settings::kAutoRunValue].data, fakes::StringData(kStoredRunPath));
+      break;
+  }
+  const auto task = tasks_.tasks.find(settings::kLogonTaskName);
+  switch (c.task) {
+    case Entry::Absent:
+      EXPECT_EQ(task, tasks_.tasks.end());
+      break;
+    case Entry::Written:
+      ASSERT_NE(task, tasks_.tasks.end());
+      EXPECT_NE(task->second, kStoredTask);
+      break;
+    case Entry::Untouched:
+      ASSERT_NE(task, tasks_.tasks.end());
+      EXPECT_EQ(task->second, kStoredTask);
       break;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, SetupSaveTest,
-    testing::Values(
-        SaveCase{"Empty", L"", true, {}, dialogs::kStatusPasswordEmpty, false, Run::Untouched},
-        SaveCase{"Saved", L"newpass", true, {}, dialogs::kStatusSaved, true, Run::Written},
-        SaveCase{"SavedWithoutAutostart",
-                 L"newpass",
-                 false,
-                 {},
-                 dialogs::kStatusSaved,
-                 true,
-                 Run::Absent},
-        SaveCase{"AutostartFails", L"newpass", true, Hive::LocalMachine, dialogs::kStatusRunAsAdmin,
-                 false, Run::Untouched},
-        // Removing the autostart entry fails silently, so the password is still stored.
-        SaveCase{"AutostartRemovalFails", L"newpass", false, Hive::LocalMachine,
-                 dialogs::kStatusSaved, true, Run::Untouched},
-        // The autostart change is done and stays done.
-        SaveCase{"PasswordWriteFails", L"newpass", true, Hive::CurrentUser,
-                 dialogs::kStatusRunAsAdmin, false, Run::Written},
-        SaveCase{"PasswordWriteFailsUnticked", L"newpass", false, Hive::CurrentUser,
-                 dialogs::kStatusRunAsAdmin, false, Run::Absent},
-        // The digest would turn each of these into "?", so any other password of the same
-        // length would unlock: refused before anything changes.
-        SaveCase{
-            "Chinese", L"密码", true, {}, dialogs::kStatusPasswordNotAscii, false, Run::Untouched},
-        SaveCase{"Accented",
-                 L"caf\u00E9",
-                 false,
-                 {},
-                 dialogs::kStatusPasswordNotAscii,
-                 false,
-                 Run::Untouched},
-        SaveCase{"ControlCharacter",
-                 L"new\tpass",
-                 true,
-                 {},
-                 dialogs::kStatusPasswordNotAscii,
-                 false,
-                 Run::Untouched},
-        SaveCase{"Delete",
-                 L"new\x7F",
-                 true,
-                 {},
-                 dialogs::kStatusPasswordNotAscii,
-                 false,
-                 Run::Untouched},
-        SaveCase{"PrintableBounds", L" ~", true, {}, dialogs::kStatusSaved, true, Run::Written}),
+    testing::Values(SaveCase{"Empty",
+                             L"",
+                             true,
+                             {},
+                             0,
+                             dialogs::kStatusPasswordEmpty,
+                             false,
+                             Entry::Untouched,
+                             Entry::Untouched},
+                    SaveCase{"Saved",
+                             L"newpass",
+                             true,
+                             {},
+                             0,
+                             dialogs::kStatusSaved,
+                             true,
+                             Entry::Written,
+                             Entry::Written},
+                    SaveCase{"SavedWithoutAutostart",
+                             L"newpass",
+                             false,
+                             {},
+                             0,
+                             dialogs::kStatusSaved,
+                             true,
+                             Entry::Absent,
+                             Entry::Absent},
+                    // The Run key does not open, so the task is not registered either.
+                    SaveCase{"AutostartFails", L"newpass", true, Hive::LocalMachine, 0,
+                             dialogs::kStatusRunAsAdmin, false, Entry::Untouched, Entry::Untouched},
+                    SaveCase{"LogonTaskFails",
+                             L"newpass",
+                             true,
+                             {},
+                             kTaskAccessDenied,
+                             dialogs::kStatusRunAsAdmin,
+                             false,
+                             Entry::Untouched,
+                             Entry::Untouched},
+                    // Removing the autostart entry fails silently, so the password is still stored.
+                    SaveCase{"AutostartRemovalFails", L"newpass", false, Hive::LocalMachine, 0,
+                             dialogs::kStatusSaved, true, Entry::Untouched, Entry::Absent},
+                    // The autostart change is done and stays done.
+                    SaveCase{"PasswordWriteFails", L"newpass", true, Hive::CurrentUser, 0,
+                             dialogs::kStatusRunAsAdmin, false, Entry::Written, Entry::Written},
+                    SaveCase{"PasswordWriteFailsUnticked", L"newpass", false, Hive::CurrentUser, 0,
+                             dialogs::kStatusRunAsAdmin, false, Entry::Absent, Entry::Absent},
+                    // The digest would turn each of these into "?", so any other password of the
+                    // same length would unlock: refused before anything changes.
+                    SaveCase{"Chinese",
+                             L"密码",
+                             true,
+                             {},
+                             0,
+                             dialogs::kStatusPasswordNotAscii,
+                             false,
+                             Entry::Untouched,
+                             Entry::Untouched},
+                    SaveCase{"Accented",
+                             L"caf\u00E9",
+                             false,
+                             {},
+                             0,
+                             dialogs::kStatusPasswordNotAscii,
+                             false,
+                             Entry::Untouched,
+                             Entry::Untouched},
+                    SaveCase{"ControlCharacter",
+                             L"new\tpass",
+                             true,
+                             {},
+                             0,
+                             dialogs::kStatusPasswordNotAscii,
+                             false,
+                             Entry::Untouched,
+                             Entry::Untouched},
+                    SaveCase{"Delete",
+                             L"new\x7F",
+                             true,
+                             {},
+                             0,
+                             dialogs::kStatusPasswordNotAscii,
+                             false,
+                             Entry::Untouched,
+                             Entry::Untouched},
+                    SaveCase{"PrintableBounds",
+                             L" ~",
+                             true,
+                             {},
+                             0,
+                             dialogs::kStatusSaved,
+                             true,
+                             Entry::Written,
+                             Entry::Written}),
     [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
 
 TEST(SetupSaveOrderTest, RefusedPassword_TouchesNoRegistryKey) {
   FakeRegistry registry;
   fakes::FakeSystemApi system;
+  fakes::FakeTaskScheduler tasks;
   for (const wchar_t* password : {L"", L"密码ab"}) {
-    dialogs::SaveSetup(password, true, registry, system);
+    dialogs::SaveSetup(password, true, registry, system, tasks);
   }
   EXPECT_TRUE(registry.opens.empty());
 }
@@ -156,7 +229,8 @@ TEST(SetupSaveOrderTest, RefusedPassword_TouchesNoRegistryKey) {
 TEST(SetupSaveOrderTest, AutostartIsChangedBeforeThePasswordIsStored) {
   FakeRegistry registry;
   fakes::FakeSystemApi system;
-  dialogs::SaveSetup(L"newpass", true, registry, system);
+  fakes::FakeTaskScheduler tasks;
+  dialogs::SaveSetup(L"newpass", true, registry, system, tasks);
 
   ASSERT_EQ(registry.opens.size(), 2u);
   EXPECT_EQ(registry.opens[0].hive, Hive::LocalMachine);

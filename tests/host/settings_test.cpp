@@ -9,6 +9,8 @@
 #include "tests/common/ErrorCode.h"
 #include "fakes/FakeRegistry.h"
 #include "fakes/FakeSystemApi.h"
+#include "fakes/FakeTaskScheduler.h"
+#include "settings/LogonTask.h"
 #include "settings/USysParam.h"
 #include "winapi/Error.h"
 
@@ -16,10 +18,13 @@ namespace {
 
 using fakes::FakeRegistry;
 using fakes::FakeSystemApi;
+using fakes::FakeTaskScheduler;
 using fakes::StringData;
 using winapi::Hive;
 
 constexpr long kAccessDenied = 5;
+// E_ACCESSDENIED, as the Task Scheduler answers a caller without the rights.
+constexpr long kTaskAccessDenied = static_cast<long>(0x80070005);
 constexpr unsigned long kRegBinary = 3;
 constexpr unsigned short kProcessorArchitectureArm64 = 12;
 
@@ -215,6 +220,7 @@ class AutoRunTest : public testing::Test {
 
   FakeRegistry registry;
   FakeSystemApi system;
+  FakeTaskScheduler tasks;
 };
 
 TEST_F(AutoRunTest, SetAutoRun_Enable_WritesQuotedPathToRunKeyOfSystemKind) {
@@ -224,7 +230,7 @@ TEST_F(AutoRunTest, SetAutoRun_Enable_WritesQuotedPathToRunKeyOfSystemKind) {
     system.isWow64 = win64;
     system.executablePath = L"C:\\Program Files\\学习 栅栏\\StudyFence.exe";
 
-    settings::SetAutoRun(fresh, system, true);
+    settings::SetAutoRun(fresh, system, tasks, true);
 
     const wchar_t* runKey = win64 ? settings::kRunKey64 : settings::kRunKey32;
     ASSERT_EQ(fresh.opens.size(), 1u);
@@ -239,39 +245,96 @@ TEST_F(AutoRunTest, SetAutoRun_Enable_WritesQuotedPathToRunKeyOfSystemKind) {
   }
 }
 
-TEST_F(AutoRunTest, SetAutoRun_EnableAfterFailedOpen_RaisesOpenError) {
-  registry.openError = kAccessDenied;
-  EXPECT_EQ(ErrorCodeOf([&] { settings::SetAutoRun(registry, system, true); }), kAccessDenied);
+// The task's action is the path as it is, unquoted: the Task Scheduler keeps the arguments apart.
+TEST_F(AutoRunTest, SetAutoRun_Enable_RegistersLogonTaskForTheUserAndExactPath) {
+  system.executablePath = L"C:\\Program Files\\学习 & 栅栏\\StudyFence.exe";
+
+  settings::SetAutoRun(registry, system, tasks, true);
+
+  ASSERT_EQ(tasks.tasks.count(L"StudyFence"), 1u);
+  EXPECT_EQ(
+      tasks.tasks[L"StudyFence"],
+      settings::LogonTaskXml(tasks.userSid, L"C:\\Program Files\\学习 & 栅栏\\StudyFence.exe"));
 }
 
-TEST_F(AutoRunTest, SetAutoRun_EnableWriteFails_Raises) {
-  registry.setError = kAccessDenied;
-  EXPECT_EQ(ErrorCodeOf([&] { settings::SetAutoRun(registry, system, true); }), kAccessDenied);
-}
-
-TEST_F(AutoRunTest, SetAutoRun_Disable_RemovesValue) {
-  RunKey(settings::kRunKey64)[L"StudyFence"] = {winapi::kRegSz, StringData(L"\"C:\\x.exe\"")};
-  RunKey(settings::kRunKey64)[L"Other"] = {winapi::kRegSz, StringData(L"C:\\other.exe")};
-
-  settings::SetAutoRun(registry, system, false);
-
-  EXPECT_EQ(RunKey(settings::kRunKey64).count(L"StudyFence"), 0u);
-  EXPECT_EQ(RunKey(settings::kRunKey64).count(L"Other"), 1u);
-}
-
-TEST_F(AutoRunTest, SetAutoRun_DisableFailures_AreSilent) {
+// Whichever step fails, the error reaches the caller and neither the task nor the Run value is
+// left behind.
+TEST_F(AutoRunTest, SetAutoRun_EnableFails_RaisesAndStoresNothing) {
   struct Case {
     const char* name;
     long openError;
-    long deleteError;
+    long setError;
+    long registerError;
+    long userError;
+    long raised;
   };
-  for (const Case& c : {Case{"NoValue", winapi::kErrorSuccess, winapi::kErrorSuccess},
-                        Case{"OpenFails", kAccessDenied, winapi::kErrorSuccess},
-                        Case{"DeleteFails", winapi::kErrorSuccess, kAccessDenied}}) {
+  for (const Case& c : {
+           Case{"RunKeyOpenFails", kAccessDenied, 0, 0, 0, kAccessDenied},
+           Case{"RunValueWriteFails", 0, kAccessDenied, 0, 0, kAccessDenied},
+           Case{"TaskRegistrationFails", 0, 0, kTaskAccessDenied, 0, kTaskAccessDenied},
+           Case{"UserUnknown", 0, 0, 0, kAccessDenied, kAccessDenied},
+       }) {
     SCOPED_TRACE(c.name);
-    registry.openError = c.openError;
-    registry.deleteError = c.deleteError;
-    EXPECT_NO_THROW(settings::SetAutoRun(registry, system, false));
+    FakeRegistry fresh;
+    FakeTaskScheduler noTasks;
+    fresh.openError = c.openError;
+    fresh.setError = c.setError;
+    noTasks.registerError = c.registerError;
+    noTasks.userError = c.userError;
+
+    EXPECT_EQ(ErrorCodeOf([&] { settings::SetAutoRun(fresh, system, noTasks, true); }), c.raised);
+
+    EXPECT_TRUE(noTasks.tasks.empty());
+    EXPECT_EQ(fresh.Key(Hive::LocalMachine, settings::kRunKey64).count(L"StudyFence"), 0u);
+  }
+}
+
+TEST_F(AutoRunTest, SetAutoRun_Disable_RemovesValueAndTask) {
+  RunKey(settings::kRunKey64)[L"StudyFence"] = {winapi::kRegSz, StringData(L"\"C:\\x.exe\"")};
+  RunKey(settings::kRunKey64)[L"Other"] = {winapi::kRegSz, StringData(L"C:\\other.exe")};
+  tasks.tasks[L"StudyFence"] = L"<Task/>";
+  tasks.tasks[L"Other"] = L"<Task/>";
+
+  settings::SetAutoRun(registry, system, tasks, false);
+
+  EXPECT_EQ(RunKey(settings::kRunKey64).count(L"StudyFence"), 0u);
+  EXPECT_EQ(RunKey(settings::kRunKey64).count(L"Other"), 1u);
+  EXPECT_EQ(tasks.tasks.count(L"StudyFence"), 0u);
+  EXPECT_EQ(tasks.tasks.count(L"Other"), 1u);
+}
+
+// Each part is removed whatever happens to the other.
+TEST_F(AutoRunTest, SetAutoRun_DisableFailures_AreSilent) {
+  struct Case {
+    const char* name;
+    bool registered;  // the value and the task are there before
+    long openError;
+    long deleteError;
+    long deleteTaskError;
+    bool taskRemoved;
+    bool valueRemoved;
+  };
+  for (const Case& c : {Case{"NothingThere", false, 0, 0, 0, true, true},
+                        Case{"OpenFails", true, kAccessDenied, 0, 0, true, false},
+                        Case{"DeleteFails", true, 0, kAccessDenied, 0, true, false},
+                        Case{"DeleteTaskFails", true, 0, 0, kTaskAccessDenied, false, true}}) {
+    SCOPED_TRACE(c.name);
+    FakeRegistry fresh;
+    FakeTaskScheduler scheduler;
+    if (c.registered) {
+      fresh.Key(Hive::LocalMachine, settings::kRunKey64)[L"StudyFence"] = {
+          winapi::kRegSz, StringData(L"\"C:\\x.exe\"")};
+      scheduler.tasks[L"StudyFence"] = L"<Task/>";
+    }
+    fresh.openError = c.openError;
+    fresh.deleteError = c.deleteError;
+    scheduler.deleteError = c.deleteTaskError;
+
+    EXPECT_NO_THROW(settings::SetAutoRun(fresh, system, scheduler, false));
+
+    EXPECT_EQ(scheduler.tasks.count(L"StudyFence"), c.taskRemoved ? 0u : 1u);
+    EXPECT_EQ(fresh.Key(Hive::LocalMachine, settings::kRunKey64).count(L"StudyFence"),
+              c.valueRemoved ? 0u : 1u);
   }
 }
 

@@ -1,5 +1,6 @@
-// The autostart registration on the real registry: which Run key receives the value, as reg.exe
-// shows it in each registry view, and the exact path. The 32-bit copy runs in a 64-bit (WoW64) and
+// The autostart registration on the real registry and Task Scheduler: which Run key receives the
+// value, as reg.exe shows it in each registry view, the exact path, and the logon task by its name
+// (Wine keeps no more of a task than that). The 32-bit copy runs in a 64-bit (WoW64) and
 // a 32-bit system; the 64-bit copy in a 64-bit one.
 #include <windows.h>
 
@@ -11,10 +12,14 @@
 #include <string>
 
 #include "RegExe.h"
+#include "settings/LogonTask.h"
 #include "settings/USysParam.h"
+#include "support/Tasks.h"
 #include "support/TestBed.h"
+#include "winapi/Com.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32SystemApi.h"
+#include "winapi/Win32TaskScheduler.h"
 
 namespace {
 
@@ -76,17 +81,21 @@ class AutoRunTest : public testing::Test {
   void SetUp() override {
     DeleteRunValue(settings::kRunKey64);
     DeleteRunValue(settings::kRunKey32);
+    testbed::DeleteTask(settings::kLogonTaskName);
   }
   void TearDown() override {
     DeleteRunValue(settings::kRunKey64);
     DeleteRunValue(settings::kRunKey32);
+    testbed::DeleteTask(settings::kLogonTaskName);
   }
 
+  winapi::ComApartment com_;
   const bool wow64_ = RunsUnderWow64();
   const wchar_t* runKey_ = wow64_ ? settings::kRunKey64 : settings::kRunKey32;
   const std::wstring quotedOwnPath_ = L"\"" + OwnPath() + L"\"";
   winapi::Win32Registry registry_;
   winapi::Win32SystemApi system_;
+  winapi::Win32TaskScheduler tasks_;
 };
 
 // The 64-bit copy never runs under WOW64, so it answers false even on a 64-bit system.
@@ -95,7 +104,7 @@ TEST_F(AutoRunTest, IsWin64_AnswersWhetherThisCopyRunsUnderWow64OnA64BitSystem) 
 }
 
 TEST_F(AutoRunTest, Enable_WritesQuotedPathToTheRunKeyOfProgramsOfItsOwnKind) {
-  settings::SetAutoRun(registry_, system_, true);
+  settings::SetAutoRun(registry_, system_, tasks_, true);
 
   // The reg.exe of the copy's own kind sees that Run key under its plain name on every system.
   const auto seenOwnView = regexe::QueryValue(kRunKey32ForRegExe, settings::kAutoRunValue);
@@ -125,9 +134,15 @@ TEST_F(AutoRunTest, Enable_WritesQuotedPathToTheRunKeyOfProgramsOfItsOwnKind) {
   }
 }
 
+TEST_F(AutoRunTest, Enable_RegistersTheLogonTask) {
+  ASSERT_TRUE(com_.Ready());
+  settings::SetAutoRun(registry_, system_, tasks_, true);
+  EXPECT_TRUE(testbed::TaskExists(settings::kLogonTaskName));
+}
+
 TEST_F(AutoRunTest, EnableTwice_LeavesOneValue) {
-  settings::SetAutoRun(registry_, system_, true);
-  settings::SetAutoRun(registry_, system_, true);
+  settings::SetAutoRun(registry_, system_, tasks_, true);
+  settings::SetAutoRun(registry_, system_, tasks_, true);
 
   const auto values = regexe::QueryKey(kRunKey32ForRegExe);
   ASSERT_TRUE(values.has_value());
@@ -141,15 +156,18 @@ TEST_F(AutoRunTest, EnableTwice_LeavesOneValue) {
   EXPECT_EQ(StoredRunValue(runKey_), quotedOwnPath_);
 }
 
-TEST_F(AutoRunTest, Disable_RemovesValue) {
-  settings::SetAutoRun(registry_, system_, true);
-  settings::SetAutoRun(registry_, system_, false);
+TEST_F(AutoRunTest, Disable_RemovesValueAndTask) {
+  settings::SetAutoRun(registry_, system_, tasks_, true);
+  ASSERT_TRUE(testbed::TaskExists(settings::kLogonTaskName));
+  settings::SetAutoRun(registry_, system_, tasks_, false);
   EXPECT_FALSE(regexe::QueryValue(kRunKey32ForRegExe, settings::kAutoRunValue).has_value());
+  EXPECT_FALSE(testbed::TaskExists(settings::kLogonTaskName));
 }
 
-TEST_F(AutoRunTest, DisableWithoutValue_IsSilent) {
-  EXPECT_NO_THROW(settings::SetAutoRun(registry_, system_, false));
+TEST_F(AutoRunTest, DisableWithoutValueOrTask_IsSilent) {
+  EXPECT_NO_THROW(settings::SetAutoRun(registry_, system_, tasks_, false));
   EXPECT_FALSE(StoredRunValue(runKey_).has_value());
+  EXPECT_FALSE(testbed::TaskExists(settings::kLogonTaskName));
 }
 
 // The program started from a copy in the folder registers that copy's exact path: spaces must not
@@ -190,6 +208,7 @@ TEST_P(AutoRunFromFolderTest, StoresTheCopysExactQuotedPath) {
   ASSERT_EQ(program.WaitForExit(std::chrono::seconds(30)), 0u);
 
   EXPECT_EQ(StoredRunValue(runKey_), L"\"" + exe_.wstring() + L"\"");
+  EXPECT_TRUE(testbed::TaskExists(settings::kLogonTaskName));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,10 +15,13 @@
 #include "dialogs/SetupSave.h"
 #include "guardian/TfrmAssistant.h"
 #include "settings/InputPassword.h"
+#include "settings/LogonTask.h"
 #include "settings/USysParam.h"
+#include "support/Tasks.h"
 #include "support/TestBed.h"
 #include "support/dialogs_ReadOnlyKey.h"
 #include "support/dialogs_UserInput.h"
+#include "winapi/Com.h"
 #include "winapi/forms/Application.h"
 
 namespace {
@@ -137,10 +140,12 @@ class DialogsTest : public testing::Test {
   void SetUp() override {
     testbed::ClearSettings();
     ClearRunValue();
+    testbed::DeleteTask(settings::kLogonTaskName);
   }
   void TearDown() override {
     testbed::ClearSettings();
     ClearRunValue();
+    testbed::DeleteTask(settings::kLogonTaskName);
   }
 
   // The controller's creation sequence reads the settings, so they are arranged before this.
@@ -218,6 +223,8 @@ class DialogsTest : public testing::Test {
     return RunUntil([&] { return SetupDialog().lblInfo.Caption() == text; }, 2s);
   }
 
+  // The program's thread is in one: Save reaches the Task Scheduler through COM.
+  winapi::ComApartment com_;
   forms::TApplication app_;
   guardian::TfrmAssistant* assistant_ = nullptr;
   winapi::UniqueHwnd neutral_;
@@ -448,7 +455,7 @@ struct SaveCase {
   const wchar_t* lockedKey;
   std::wstring status;
   bool digestStored;
-  bool runValue;
+  bool autostart;  // the Run value and the logon task
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) {
@@ -476,7 +483,8 @@ TEST_P(SaveTest, Save_ReportsAndStores) {
   const std::wstring digest = settings::MD5Hex(c.typed);
   EXPECT_EQ(StoredDigest(), c.digestStored ? digest : L"");
   EXPECT_EQ(settings::sysPassword, c.digestStored ? digest : L"");
-  EXPECT_EQ(RunValueExists(), c.runValue);
+  EXPECT_EQ(RunValueExists(), c.autostart);
+  EXPECT_EQ(testbed::TaskExists(settings::kLogonTaskName), c.autostart);
   EXPECT_TRUE(SetupDialog().Visible());  // a save never closes the dialog
 }
 
