@@ -17,14 +17,16 @@ bool IsPrintableAscii(const std::wstring& text) {
 }
 
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, winapi::Registry& registry,
-                       winapi::SystemApi& system, winapi::TaskScheduler& tasks) {
+                       winapi::SystemApi& system, winapi::TaskScheduler& tasks,
+                       DigestFunction digestOf) {
   if (password.empty())
     return kStatusPasswordEmpty;
   if (!IsPrintableAscii(password))
     return kStatusPasswordNotAscii;
 
-  const std::wstring digest = settings::MD5Hex(password);
   try {
+    // Inside: a digest that cannot be computed is a failed save like any other.
+    const std::wstring digest = digestOf(password);
     settings::SetAutoRun(registry, system, tasks, startAtBoot);
     settings::WriteParam(registry, settings::kPasswordValue, digest);
     settings::sysPassword = digest;

@@ -11,6 +11,7 @@
 #include "fakes/FakeTaskScheduler.h"
 #include "settings/LogonTask.h"
 #include "settings/USysParam.h"
+#include "winapi/Error.h"
 
 namespace {
 
@@ -224,6 +225,23 @@ TEST(SetupSaveOrderTest, RefusedPassword_TouchesNoRegistryKey) {
     dialogs::SaveSetup(password, true, registry, system, tasks);
   }
   EXPECT_TRUE(registry.opens.empty());
+}
+
+TEST(SetupSaveOrderTest, DigestFails_FailureTextAndNothingTouched) {
+  FakeRegistry registry;
+  fakes::FakeSystemApi system;
+  fakes::FakeTaskScheduler tasks;
+  settings::sysPassword = kOldDigest;
+  const auto failingDigest = [](const std::wstring&) -> std::wstring {
+    throw winapi::Win32Error(87, "converting the password");
+  };
+
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, registry, system, tasks, failingDigest),
+            dialogs::kStatusRunAsAdmin);
+  EXPECT_TRUE(registry.opens.empty());
+  EXPECT_TRUE(tasks.tasks.empty());
+  EXPECT_EQ(settings::sysPassword, kOldDigest);
+  settings::sysPassword.clear();
 }
 
 TEST(SetupSaveOrderTest, AutostartIsChangedBeforeThePasswordIsStored) {
