@@ -65,10 +65,11 @@ count_tests() {  # build dir, ctest selection...
 # once more before it counts as failed: the X server and Wine's window-manager emulation now and
 # then lose a race that no assertion is about. A real fault fails twice.
 run_wine_suite() {  # label, build, prefixes...
-  local label=$1 dir
+  local label=$1 dir loader=
   dir=$(build_dir "$2")
+  [[ $2 == win64 ]] && loader=64
   shift 2
-  wine_env "$dir"
+  wine_env "$dir" $loader
   if ! wine_display; then
     failed=$((failed + 1))
     return

@@ -1,8 +1,9 @@
 # Sourced, not run: the Wine test bed shared by ./test.sh, ./run.sh and the CTest emulator.
-#   wine_env ROOT        settings for the private Wine state kept under ROOT (a build folder); finds
+#   wine_env ROOT [64]   settings for the private Wine state kept under ROOT (a build folder); finds
 #                        out whether this host runs 32-bit programs (WINE_RUNS_32BIT is 1 or 0,
-#                        WINE_NO_32BIT_REASON says why not) and, where it cannot, puts a wine that
-#                        drives Wine's 64-bit loader directly first on PATH
+#                        WINE_NO_32BIT_REASON says why not) and, where it cannot or when asked with
+#                        64 (for the 64-bit build), puts a wine that drives Wine's 64-bit loader
+#                        directly first on PATH
 #   wine_display         a private Xvfb display, started once and reused (exports DISPLAY)
 #   wine_prefix [win64|win32]
 #                        the 64-bit prefix (WoW64 where 32-bit programs run, else one of its own
@@ -24,7 +25,10 @@ wine_env() {
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   unset WINEARCH
   _wine_detect_32bit
-  [[ $WINE_RUNS_32BIT -eq 1 ]] || _wine_use_loader64
+  # The 64-bit build's programs always go to the 64-bit loader directly, as they must where 32-bit
+  # programs cannot run: started through the 32-bit loader, a 64-bit program under test stopped
+  # receiving the tray's clicks after its first menu.
+  if [[ $WINE_RUNS_32BIT -ne 1 || ${2:-} == 64 ]]; then _wine_use_loader64; fi
 }
 
 # Some kernels run no 32-bit programs: Wine's 32-bit loader then fails with "Exec format error",
