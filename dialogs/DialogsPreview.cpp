@@ -32,7 +32,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   winapi::Win32TaskScheduler tasks;
 
   if (std::wcscmp(commandLine, L"prompt") == 0) {
-    dialogs::TFrmPassword prompt(app);
+    dialogs::TFrmPassword prompt(app, registry);
     prompt.txtPassword.SetText(kSampleEntry);
     prompt.ShowModal();
     return 0;

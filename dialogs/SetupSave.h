@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "settings/USysParam.h"
+#include "settings/PasswordHash.h"
 #include "winapi/Registry.h"
 #include "winapi/SystemApi.h"
 #include "winapi/TaskScheduler.h"
@@ -22,11 +22,11 @@ inline constexpr wchar_t kStatusSaved[] = L"恭喜，设置成功";
 // be unlocked by any other of the same length.
 bool IsPrintableAscii(const std::wstring& text);
 
-// How a password becomes its digest: a parameter, so that a failing one can be staged.
+// How a password becomes its stored form: a parameter, so that a failing one can be staged.
 using DigestFunction = std::wstring (*)(const std::wstring& text);
 
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, winapi::Registry& registry,
                        winapi::SystemApi& system, winapi::TaskScheduler& tasks,
-                       DigestFunction digestOf = settings::MD5Hex);
+                       DigestFunction digestOf = settings::HashPassword);
 
 }  // namespace dialogs

@@ -1,6 +1,6 @@
 #include "dialogs/UFrmPassword.h"
 
-#include "settings/USysParam.h"
+#include "settings/StoredPassword.h"
 
 namespace dialogs {
 
@@ -22,7 +22,7 @@ forms::FormDesign Design() {
 
 }  // namespace
 
-TFrmPassword::TFrmPassword(forms::TApplication& app)
+TFrmPassword::TFrmPassword(forms::TApplication& app, winapi::Registry& registry)
     : TGuardedForm(app),
       Label1(*this, {.caption = L"请输入解锁密码：", .bounds = {32, 24, 96, 13}}),
       txtPassword(*this, {.bounds = {134, 21, 163, 21}, .tabOrder = 0, .passwordChar = L'*'}),
@@ -33,15 +33,15 @@ TFrmPassword::TFrmPassword(forms::TApplication& app)
                        .tabOrder = 2,
                        .isCancel = true,
                        .modalResult = forms::mrClose,
-                       .visible = false}) {
+                       .visible = false}),
+      registry_(registry) {
   btSave.OnClick = [this] { btSaveClick(); };
   CreateForm(Design());
   FormCreate();
 }
 
 void TFrmPassword::btSaveClick() {
-  const std::wstring digest = settings::MD5Hex(txtPassword.Text());
-  ModalResult = digest == settings::sysPassword ? forms::mrOk : forms::mrNo;
+  ModalResult = settings::CheckPassword(txtPassword.Text(), registry_) ? forms::mrOk : forms::mrNo;
 }
 
 }  // namespace dialogs

@@ -1,8 +1,8 @@
 #include "guardian/TfrmAssistant.h"
 
 #include "settings/InputPassword.h"
+#include "settings/StoredPassword.h"
 #include "settings/USysParam.h"
-#include "winapi/Error.h"
 #include "winapi/forms/Application.h"
 
 namespace guardian {
@@ -23,16 +23,6 @@ forms::FormDesign Design() {
   d.position = forms::Position::Designed;
   d.background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   return d;
-}
-
-// A stored value that cannot be read as a string counts as no password, so that the dialogs are
-// still created and the first-run path lets a parent set one.
-std::wstring ReadStoredPassword(winapi::Registry& registry) {
-  try {
-    return settings::ReadParam(registry, settings::kPasswordValue);
-  } catch (const winapi::Win32Error&) {
-    return L"";
-  }
 }
 
 }  // namespace
@@ -66,9 +56,9 @@ void TfrmAssistant::CreateTrayIcon() {
 }
 
 void TfrmAssistant::FormCreate() {
-  settings::sysPassword = ReadStoredPassword(registry_);
+  settings::sysPassword = settings::ReadStoredPassword(registry_);
   FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), registry_, system_, tasks_);
-  FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application());
+  FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), registry_);
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
   enforcer_.FindTrayWnd();
   if (settings::sysPassword.empty())
@@ -79,7 +69,7 @@ void TfrmAssistant::EnsureGuardedDialogs() {
   if (!FrmSetup)
     FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), registry_, system_, tasks_);
   if (!FrmPassword)
-    FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application());
+    FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), registry_);
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
 }
 
@@ -88,7 +78,7 @@ bool TfrmAssistant::UnlockedByParent() {
   // end the program; there is nothing to protect yet.
   if (settings::sysPassword.empty())
     return true;
-  return settings::InputPassword(Application(), FrmPassword);
+  return settings::InputPassword(Application(), registry_, FrmPassword);
 }
 
 void TfrmAssistant::mSetupClick() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The guard's cost under Wine against real windows: one enforcement tick (median and 99th
-# percentile), then the CPU use of StudyFence.exe over a minute of normal running beside a bare
+# percentile), one unlock check (median and slowest), then the CPU use of StudyFence.exe over a minute of normal running beside a bare
 # program that only runs a 200 ms timer making the same window-manager calls.
 # Wine reports no CPU time for other processes, so the CPU figures come from the Linux side
 # (/proc/PID/task/*/schedstat, in nanoseconds).
@@ -27,6 +27,10 @@ wine_prefix win64
 wine_keep_server
 # A stored password: normal running, not the first-run setup dialog.
 wine reg add 'HKCU\Software\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D2A6EE69 /f >/dev/null
+
+# The unlock check: it runs on the UI thread, and the guard waits for it.
+build_targets "$build" check_bench
+wine "$bin/check_bench.exe" "${BENCH_CHECKS:-20}"
 
 wine "$bin/meeting_standin.exe" &
 sleep 2

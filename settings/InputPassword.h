@@ -4,11 +4,14 @@
 #include <memory>
 
 #include "dialogs/UFrmPassword.h"
+#include "winapi/Registry.h"
 #include "winapi/forms/Application.h"
 
 namespace settings {
 
-// Creates the prompt (without an owner) when there is none yet.
-bool InputPassword(forms::TApplication& app, std::unique_ptr<dialogs::TFrmPassword>& FrmPassword);
+// Creates the prompt (without an owner) when there is none yet; a matching MD5 digest is rewritten
+// in the registry given.
+bool InputPassword(forms::TApplication& app, winapi::Registry& registry,
+                   std::unique_ptr<dialogs::TFrmPassword>& FrmPassword);
 
 }  // namespace settings

@@ -22,7 +22,8 @@ inline constexpr wchar_t kRunKey32[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVe
 inline constexpr wchar_t kAutoRunValue[] = L"StudyFence";
 inline constexpr unsigned long kAutoRunAccess = winapi::kKeyWrite | winapi::kKeyWow64_64Key;
 
-// The stored digest held in memory; empty means no password is set.
+// The stored password text held in memory, in either form (settings/PasswordHash.h); empty means
+// no password is set.
 inline std::wstring sysPassword;
 
 // 32 upper-case hex characters: MD5 of the text converted with code page 20127.

@@ -1,11 +1,12 @@
-// The platform's part of the password digest: the code page 20127 conversion and MD5. The Windows
-// build uses the system's own (Win32Digest.cpp); the host build a stand-in for its tests
-// (host/HostDigest.cpp).
+// The platform's part of the password digest: the code page 20127 conversion, MD5, PBKDF2 and
+// random bytes. The Windows build uses the system's own (Win32Digest.cpp); the host build a
+// stand-in for its tests (host/HostDigest.cpp).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace winapi {
 
@@ -17,5 +18,16 @@ std::string ToCodePage20127(const std::wstring& text);
 
 // MD5 (RFC 1321) of the bytes. Throws winapi::Win32Error on failure.
 Md5Digest Md5(const std::string& bytes);
+
+using Bytes = std::vector<std::uint8_t>;
+
+// PBKDF2 (RFC 8018) with HMAC-SHA256: a key of keyLength bytes. Throws winapi::Win32Error on
+// failure.
+Bytes Pbkdf2HmacSha256(const std::string& password, const Bytes& salt, std::uint64_t iterations,
+                       std::size_t keyLength);
+
+// Bytes from the system's cryptographic random number generator. Throws winapi::Win32Error on
+// failure.
+Bytes RandomBytes(std::size_t count);
 
 }  // namespace winapi

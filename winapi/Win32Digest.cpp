@@ -72,4 +72,37 @@ Md5Digest Md5(const std::string& bytes) {
   return digest;
 }
 
+Bytes Pbkdf2HmacSha256(const std::string& password, const Bytes& salt, std::uint64_t iterations,
+                       std::size_t keyLength) {
+  constexpr auto kMaxLength = std::numeric_limits<ULONG>::max();
+  if (password.size() > kMaxLength || salt.size() > kMaxLength || keyLength > kMaxLength ||
+      iterations == 0) {
+    throw Win32Error(ERROR_INVALID_PARAMETER, "deriving a key with PBKDF2");
+  }
+  // PBKDF2 wants the pseudo-random function as an HMAC provider.
+  UniqueAlgorithm prf;
+  Check(BCryptOpenAlgorithmProvider(prf.put(), BCRYPT_SHA256_ALGORITHM, nullptr,
+                                    BCRYPT_ALG_HANDLE_HMAC_FLAG),
+        "opening the HMAC-SHA256 provider");
+  // Neither input is written; the parameters are merely not const.
+  auto* passwordBytes = reinterpret_cast<PUCHAR>(const_cast<char*>(password.data()));
+  auto* saltBytes = const_cast<PUCHAR>(salt.data());
+  Bytes key(keyLength);
+  Check(BCryptDeriveKeyPBKDF2(prf.get(), passwordBytes, static_cast<ULONG>(password.size()),
+                              saltBytes, static_cast<ULONG>(salt.size()), iterations, key.data(),
+                              static_cast<ULONG>(key.size()), 0),
+        "deriving a key with PBKDF2");
+  return key;
+}
+
+Bytes RandomBytes(std::size_t count) {
+  if (count > std::numeric_limits<ULONG>::max())
+    throw Win32Error(ERROR_INVALID_PARAMETER, "generating random bytes");
+  Bytes bytes(count);
+  Check(BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
+                        BCRYPT_USE_SYSTEM_PREFERRED_RNG),
+        "generating random bytes");
+  return bytes;
+}
+
 }  // namespace winapi

@@ -10,6 +10,7 @@
 #include "fakes/FakeSystemApi.h"
 #include "fakes/FakeTaskScheduler.h"
 #include "settings/LogonTask.h"
+#include "settings/PasswordHash.h"
 #include "settings/USysParam.h"
 #include "winapi/Error.h"
 
@@ -83,12 +84,14 @@ TEST_P(SetupSaveTest, SaveSetup_ReportsAndStoresInOrder) {
 
   EXPECT_EQ(dialogs::SaveSetup(c.password, c.startAtBoot, registry, system_, tasks_), c.status);
 
-  const std::wstring digest = settings::MD5Hex(c.password);
-  EXPECT_EQ(settings::sysPassword, c.digestStored ? digest : kOldDigest);
   if (c.digestStored) {
+    // Stored and taken into memory in the PBKDF2 form, which the password unlocks.
     ASSERT_EQ(Settings().count(settings::kPasswordValue), 1u);
-    EXPECT_EQ(Settings()[settings::kPasswordValue].data, fakes::StringData(digest));
+    EXPECT_EQ(settings::FormOf(settings::sysPassword), settings::PasswordForm::Pbkdf2);
+    EXPECT_EQ(Settings()[settings::kPasswordValue].data, fakes::StringData(settings::sysPassword));
+    EXPECT_TRUE(settings::VerifyPassword(c.password, settings::sysPassword));
   } else {
+    EXPECT_EQ(settings::sysPassword, kOldDigest);
     EXPECT_EQ(Settings().count(settings::kPasswordValue), 0u);
   }
   switch (c.run) {

@@ -53,17 +53,11 @@ inline std::vector<Value> ParseValues(const std::wstring& output) {
   return values;
 }
 
-}  // namespace detail
-
-// The values of the key (for example "HKLM\SOFTWARE\..."), or nothing when reg.exe cannot open it.
-inline std::optional<std::vector<Value>> QueryKey(const std::wstring& key,
-                                                  View view = View::Default) {
+// Runs reg.exe with the arguments: what it printed, or nothing when it failed.
+inline std::optional<std::wstring> Run(const std::wstring& arguments) {
   wchar_t system[MAX_PATH];
   const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-  std::wstring command =
-      L"\"" + std::wstring(system, length) + L"\\reg.exe\" query \"" + key + L"\"";
-  if (view == View::Registry64)
-    command += L" /reg:64";
+  const std::wstring command = L"\"" + std::wstring(system, length) + L"\\reg.exe\" " + arguments;
 
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE readEnd = nullptr;
@@ -107,7 +101,28 @@ inline std::optional<std::vector<Value>> QueryKey(const std::wstring& key,
   std::wstring output(bytes.size(), L'\0');
   output.resize(MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()),
                                     output.data(), static_cast<int>(output.size())));
-  return detail::ParseValues(output);
+  return output;
+}
+
+}  // namespace detail
+
+// The values of the key (for example "HKLM\SOFTWARE\..."), or nothing when reg.exe cannot open it.
+inline std::optional<std::vector<Value>> QueryKey(const std::wstring& key,
+                                                  View view = View::Default) {
+  std::wstring arguments = L"query \"" + key + L"\"";
+  if (view == View::Registry64)
+    arguments += L" /reg:64";
+  const std::optional<std::wstring> output = detail::Run(arguments);
+  if (!output)
+    return std::nullopt;
+  return detail::ParseValues(*output);
+}
+
+// Stores a REG_SZ value (ASCII data without quotes), replacing one of that name; false when reg.exe
+// fails.
+inline bool AddString(const std::wstring& key, const std::wstring& name, const std::wstring& data) {
+  return detail::Run(L"add \"" + key + L"\" /v \"" + name + L"\" /t REG_SZ /d \"" + data + L"\" /f")
+      .has_value();
 }
 
 // The named value of the key, or nothing when reg.exe does not show it.

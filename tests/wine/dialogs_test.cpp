@@ -16,12 +16,14 @@
 #include "guardian/TfrmAssistant.h"
 #include "settings/InputPassword.h"
 #include "settings/LogonTask.h"
+#include "settings/PasswordHash.h"
 #include "settings/USysParam.h"
 #include "support/Tasks.h"
 #include "support/TestBed.h"
 #include "support/dialogs_ReadOnlyKey.h"
 #include "support/dialogs_UserInput.h"
 #include "winapi/Com.h"
+#include "winapi/Win32Registry.h"
 #include "winapi/forms/Application.h"
 
 namespace {
@@ -35,6 +37,7 @@ using testbed::TypeText;
 
 constexpr const wchar_t* kStoredPassword = testbed::kSamplePassword;
 constexpr const wchar_t* kStoredDigest = testbed::kSampleDigest;
+constexpr const wchar_t* kStoredPbkdf2 = testbed::kSampleStored;
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunValue[] = L"StudyFence";
 constexpr wchar_t kSettingsKey[] = L"Software\\StudyFence";
@@ -59,7 +62,7 @@ bool Poll(const std::function<bool()>& condition, std::chrono::milliseconds time
 }
 
 std::wstring StoredDigest() {
-  wchar_t data[64] = {};
+  wchar_t data[256] = {};
   DWORD bytes = sizeof data;
   if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, L"password", RRF_RT_REG_SZ, nullptr, data,
                    &bytes) != ERROR_SUCCESS) {
@@ -192,7 +195,7 @@ class DialogsTest : public testing::Test {
       if (!Poll([&] { return !IsWindowVisible(prompt); }))
         PostMessageW(prompt, WM_CLOSE, 0, 0);
     });
-    const bool answer = settings::InputPassword(app_, assistant_->FrmPassword);
+    const bool answer = settings::InputPassword(app_, registry_, assistant_->FrmPassword);
     helper.join();
     return answer;
   }
@@ -225,6 +228,7 @@ class DialogsTest : public testing::Test {
 
   // The program's thread is in one: Save reaches the Task Scheduler through COM.
   winapi::ComApartment com_;
+  winapi::Win32Registry registry_;
   forms::TApplication app_;
   guardian::TfrmAssistant* assistant_ = nullptr;
   winapi::UniqueHwnd neutral_;
@@ -253,7 +257,7 @@ class PromptAnswerTest : public DialogsTest, public testing::WithParamInterface<
 TEST_P(PromptAnswerTest, InputPassword_AnswersWhetherTheEntryMatches) {
   const PromptCase& c = GetParam();
   if (c.digestStored)
-    testbed::StoreDigest(kStoredDigest);
+    testbed::StoreDigest(kStoredPbkdf2);
   StartController();
 
   const bool answer = RunPrompt([&](HWND) {
@@ -480,9 +484,14 @@ TEST_P(SaveTest, Save_ReportsAndStores) {
   ClickOn(SetupDialog().btSave.Handle());
 
   EXPECT_TRUE(StatusIs(c.status)) << testing::PrintToString(SetupDialog().lblInfo.Caption());
-  const std::wstring digest = settings::MD5Hex(c.typed);
-  EXPECT_EQ(StoredDigest(), c.digestStored ? digest : L"");
-  EXPECT_EQ(settings::sysPassword, c.digestStored ? digest : L"");
+  if (c.digestStored) {
+    EXPECT_EQ(settings::FormOf(StoredDigest()), settings::PasswordForm::Pbkdf2);
+    EXPECT_TRUE(settings::VerifyPassword(c.typed, StoredDigest()));
+    EXPECT_EQ(StoredDigest().find(settings::MD5Hex(c.typed)), std::wstring::npos);
+  } else {
+    EXPECT_EQ(StoredDigest(), L"");
+  }
+  EXPECT_EQ(settings::sysPassword, StoredDigest());
   EXPECT_EQ(RunValueExists(), c.autostart);
   EXPECT_EQ(testbed::TaskExists(settings::kLogonTaskName), c.autostart);
   EXPECT_TRUE(SetupDialog().Visible());  // a save never closes the dialog
@@ -647,26 +656,71 @@ TEST_F(SetupWithMeetingTest, SetupOpen_StatusLineOutlastsTheTicks) {
 
 // --- the controller's creation sequence ----------------------------------------------------------
 
-TEST_F(DialogsTest, StoredValueOfAnotherType_CountsAsNoPassword) {
-  const DWORD number = 42;
-  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"password", REG_DWORD, &number,
-                            sizeof number),
+struct UnusableValueCase {
+  const char* name;
+  DWORD type;
+  std::vector<BYTE> data;
+};
+
+void PrintTo(const UnusableValueCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::vector<BYTE> RegSzData(const std::wstring& text) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
+  return std::vector<BYTE>(bytes, bytes + (text.size() + 1) * sizeof(wchar_t));
+}
+
+class UnusableValueTest : public DialogsTest,
+                          public testing::WithParamInterface<UnusableValueCase> {};
+
+// A value that is no stored password is no password: the first-run path, and the value is left
+// for the parent's next Save to replace.
+TEST_P(UnusableValueTest, CountsAsNoPassword_FirstRunAndLeftAsItIs) {
+  const UnusableValueCase& c = GetParam();
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"password", c.type, c.data.data(),
+                            static_cast<DWORD>(c.data.size())),
             ERROR_SUCCESS);
   StartController();
 
   EXPECT_EQ(settings::sysPassword, L"");
   ASSERT_NE(assistant_->FrmPassword, nullptr);
   ASSERT_NE(assistant_->FrmSetup, nullptr);
-  EXPECT_TRUE(SetupDialog().Visible());  // the first-run path
+  EXPECT_TRUE(SetupDialog().Visible());
+  std::vector<BYTE> stored(c.data.size() + 16);
+  DWORD size = static_cast<DWORD>(stored.size());
+  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, L"password", RRF_RT_ANY, nullptr,
+                         stored.data(), &size),
+            ERROR_SUCCESS);
+  stored.resize(size);
+  EXPECT_EQ(stored, c.data);
 }
 
-TEST_F(DialogsTest, StoredPassword_LoadedAndNoSetupDialog) {
-  testbed::StoreDigest(kStoredDigest);
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnusableValueTest,
+    testing::Values(UnusableValueCase{"Dword", REG_DWORD, {42, 0, 0, 0}},
+                    UnusableValueCase{"UnknownAlgorithm", REG_SZ,
+                                      RegSzData(L"scrypt$100000$XxyaDnOy1EhuIcfwOptY0Q==$"
+                                                L"z71sVY5LWOKm0sWY3pxfR1Mn0P0gFlcJNWsfgZfiqOI=")},
+                    UnusableValueCase{"CountAboveMaximum", REG_SZ,
+                                      RegSzData(L"pbkdf2-sha256$10000001$XxyaDnOy1EhuIcfwOptY0Q=="
+                                                L"$z71sVY5LWOKm0sWY3pxfR1Mn0P0gFlcJNWsfgZfiqOI=")}),
+    [](const testing::TestParamInfo<UnusableValueCase>& info) { return info.param.name; });
+
+class StoredFormTest : public DialogsTest, public testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(StoredFormTest, StoredPassword_LoadedAsItIsAndNoSetupDialog) {
+  testbed::StoreDigest(GetParam());
   StartController();
 
-  EXPECT_EQ(settings::sysPassword, kStoredDigest);
+  EXPECT_EQ(settings::sysPassword, GetParam());
   EXPECT_FALSE(SetupDialog().Visible());
   EXPECT_FALSE(SetupDialog().isShow);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, StoredFormTest, testing::Values(kStoredDigest, kStoredPbkdf2),
+                         [](const testing::TestParamInfo<const wchar_t*>& info) {
+                           return info.index == 0 ? "Md5" : "Pbkdf2";
+                         });
 
 }  // namespace

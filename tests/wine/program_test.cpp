@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "RegExe.h"
+#include "settings/PasswordHash.h"
 #include "support/TestBed.h"
 #include "support/Tray.h"
 
@@ -18,7 +20,9 @@ using testbed::Process;
 using testbed::WaitUntil;
 
 constexpr const wchar_t* kPassword = testbed::kSamplePassword;
-constexpr const wchar_t* kDigest = testbed::kSampleDigest;
+constexpr const wchar_t* kStored = testbed::kSampleStored;
+constexpr const wchar_t* kMd5Digest = testbed::kSampleDigest;
+constexpr wchar_t kSettingsKeyForRegExe[] = L"HKCU\\Software\\StudyFence";
 
 // The menu's items as the keyboard reaches them from a fresh menu (Down skips the separator).
 enum class Item { Setup = 1, About = 2, Exit = 3 };
@@ -35,11 +39,15 @@ class ProgramTest : public testing::Test {
  protected:
   void TearDown() override { testbed::ClearSettings(); }
 
+  // With a password, in the PBKDF2 form that Save writes.
   void Start(bool withPassword) {
     if (withPassword)
-      testbed::StoreDigest(kDigest);
+      testbed::StoreDigest(kStored);
     else
       testbed::ClearSettings();
+    StartProgram();
+  }
+  void StartProgram() {
     guard_ = Process(Exe(testbed::kProgramExe));
     ASSERT_TRUE(WaitUntil([&] { return Visible(Window(L"TfrmAssistant")); }));
     ASSERT_TRUE(WaitUntil([] { return !testbed::WineTrayIcons().empty(); }));
@@ -140,6 +148,36 @@ TEST_F(ProgramTest, Setup_WrongPassword_DoesNothing) {
   AnswerPrompt(L"wrong");
   testbed::Pump(400ms);
   EXPECT_FALSE(Visible(Window(L"TFrmSetup")));
+}
+
+// An installation from before the PBKDF2 form: its digest still unlocks, and the first unlock
+// stores the same password in the new form, which the running program takes over at once.
+TEST_F(ProgramTest, Md5DigestSetWithRegExe_UnlocksAndIsUpgraded) {
+  testbed::ClearSettings();
+  ASSERT_TRUE(regexe::AddString(kSettingsKeyForRegExe, L"password", kMd5Digest));
+  StartProgram();
+  EXPECT_FALSE(Visible(Window(L"TFrmSetup")));
+
+  Choose(Item::Setup);
+  AnswerPrompt(kPassword);
+  HWND setup = Window(L"TFrmSetup");
+  ASSERT_TRUE(WaitUntil([&] { return Visible(setup); }));
+  const auto seen = regexe::QueryValue(kSettingsKeyForRegExe, L"password");
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(seen->type, L"REG_SZ");
+  EXPECT_EQ(settings::FormOf(seen->data), settings::PasswordForm::Pbkdf2)
+      << testing::PrintToString(seen->data);
+  EXPECT_TRUE(settings::VerifyPassword(kPassword, seen->data));
+  EXPECT_EQ(seen->data.find(kMd5Digest), std::wstring::npos);
+  PostMessageW(setup, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(setup); }));
+
+  Choose(Item::Exit);
+  AnswerPrompt(L"wrong");
+  EXPECT_EQ(guard_.WaitForExit(1s), static_cast<DWORD>(STILL_ACTIVE));
+  Choose(Item::Exit);
+  AnswerPrompt(kPassword);
+  EXPECT_EQ(guard_.WaitForExit(15s), 0u);
 }
 
 TEST_F(ProgramTest, About_NeedsNoPassword_OneWindow_CoveredByTheMeetingWindow) {

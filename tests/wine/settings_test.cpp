@@ -1,5 +1,5 @@
-// The digest and the settings store on the real platform: the system's code page conversion and
-// MD5, and the current user's registry, cross-checked with reg.exe.
+// The digest and the settings store on the real platform: the system's code page conversion, MD5,
+// PBKDF2 and random bytes, and the current user's registry, cross-checked with reg.exe.
 #include <windows.h>
 
 #include <sddl.h>
@@ -10,8 +10,10 @@
 
 #include "tests/common/ErrorCode.h"
 #include "RegExe.h"
+#include "settings/PasswordHash.h"
 #include "settings/USysParam.h"
 #include "support/TestBed.h"
+#include "winapi/Digest.h"
 #include "winapi/Error.h"
 #include "winapi/Win32Registry.h"
 
@@ -53,6 +55,55 @@ TEST(MD5HexTest, NonAsciiText_IsConvertedLossilyBeforeHashing) {
   EXPECT_EQ(settings::MD5Hex(L"密码"), settings::MD5Hex(L"??"));
   // The default conversion flags allow best-fit mappings.
   EXPECT_EQ(settings::MD5Hex(L"café"), settings::MD5Hex(L"cafe"));
+}
+
+winapi::Bytes FromHex(const std::string& hex) {
+  winapi::Bytes bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2)
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+TEST(Pbkdf2Test, PublishedVectors_FromTheSystemsProvider) {
+  struct Vector {
+    std::string password;
+    std::string salt;
+    std::uint64_t iterations;
+    std::string key;
+  };
+  const Vector vectors[] = {
+      {"password", "salt", 1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+      {"password", "salt", 2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+      {"password", "salt", 4096,
+       "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+      // RFC 7914, section 11.
+      {"Password", "NaCl", 80000,
+       "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
+       "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d"},
+  };
+  for (const Vector& v : vectors) {
+    const winapi::Bytes expected = FromHex(v.key);
+    const winapi::Bytes salt(v.salt.begin(), v.salt.end());
+    EXPECT_EQ(winapi::Pbkdf2HmacSha256(v.password, salt, v.iterations, expected.size()), expected)
+        << v.password << " " << v.iterations;
+  }
+}
+
+TEST(RandomBytesTest, AsManyAsAskedAndNotTheSameTwice) {
+  const winapi::Bytes first = winapi::RandomBytes(settings::kSaltLength);
+  const winapi::Bytes second = winapi::RandomBytes(settings::kSaltLength);
+  EXPECT_EQ(first.size(), settings::kSaltLength);
+  EXPECT_NE(first, second);
+}
+
+TEST(HashPasswordTest, RoundTripOnThePlatform_AndTheReferenceTextUnlocks) {
+  const std::wstring stored = settings::HashPassword(testbed::kSamplePassword);
+  EXPECT_EQ(settings::FormOf(stored), settings::PasswordForm::Pbkdf2);
+  EXPECT_TRUE(settings::VerifyPassword(testbed::kSamplePassword, stored));
+  EXPECT_FALSE(settings::VerifyPassword(L"Secret", stored));
+  // Written by another implementation of PBKDF2.
+  EXPECT_TRUE(settings::VerifyPassword(testbed::kSamplePassword, testbed::kSampleStored));
+  EXPECT_FALSE(settings::VerifyPassword(L"Secret", testbed::kSampleStored));
 }
 
 class SettingsStoreTest : public testing::Test {

@@ -59,9 +59,13 @@ bool IsTopmost(HWND hwnd);
 // Covers the whole screen (up to the 100-pixel allowance at the bottom), as the guard wants it.
 bool CoversScreen(HWND hwnd);
 
-// A password the tests store and type, and its digest as the program stores it.
+// A password the tests store and type, and its MD5 digest as earlier versions stored it.
 inline constexpr wchar_t kSamplePassword[] = L"secret";
 inline constexpr wchar_t kSampleDigest[] = L"5EBE2294ECD0E0F08EAB7690D2A6EE69";
+
+// The sample password in the stored PBKDF2 form, made by another implementation (Python's hashlib).
+inline constexpr wchar_t kSampleStored[] =
+    L"pbkdf2-sha256$100000$XxyaDnOy1EhuIcfwOptY0Q==$z71sVY5LWOKm0sWY3pxfR1Mn0P0gFlcJNWsfgZfiqOI=";
 
 // Stores a password digest as the program's setting, so it starts without the first-run dialog.
 void StoreDigest(const wchar_t* digest);
