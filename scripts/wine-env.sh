@@ -24,6 +24,11 @@ wine_env() {
   # No Mono/Gecko download prompts (there is no network for them) and no desktop menu entries.
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   unset WINEARCH
+  # Each build folder chooses its loader afresh: forget what an earlier call put on PATH.
+  if [[ -n ${_wine_bin64:-} ]]; then
+    PATH=${PATH//"$_wine_bin64:"/}
+    unset WINELOADER _wine_bin64
+  fi
   _wine_detect_32bit
   # The 64-bit build's programs always go to the 64-bit loader directly, as they must where 32-bit
   # programs cannot run: started through the 32-bit loader, a 64-bit program under test stopped
@@ -61,10 +66,8 @@ _wine_use_loader64() {
   printf '#!/bin/sh\nexec %s wineboot.exe "$@"\n' "$_wine_loader64" >"$bin/wineboot"
   chmod +x "$bin/wine" "$bin/wineboot"
   export WINELOADER=$_wine_loader64
-  case ":$PATH:" in
-    *":$bin:"*) ;;
-    *) export PATH=$bin:$PATH ;;
-  esac
+  _wine_bin64=$bin
+  export PATH=$bin:$PATH
 }
 
 _xvfb_alive() {
