@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The guard's cost under Wine against real windows: one enforcement tick (median and 99th
-# percentile), one unlock check (median and slowest), then the CPU use of StudyFence.exe over a minute of normal running beside a bare
-# program that only runs a 200 ms timer making the same window-manager calls.
+# percentile), one unlock check (median and slowest), then the CPU use of StudyFence.exe over a
+# minute of normal running beside a bare program that only runs a 200 ms timer making the same
+# window-manager calls.
 # Wine reports no CPU time for other processes, so the CPU figures come from the Linux side
 # (/proc/PID/task/*/schedstat, in nanoseconds).
 set -euo pipefail
