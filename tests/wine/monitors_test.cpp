@@ -269,7 +269,16 @@ TEST_F(MonitorsTest, ClickOnACover_ActivatesNothing) {
   ClickTarget::clicks = 0;
 
   ASSERT_TRUE(testbed::XdotoolClick(kOnSecond, testbed::kLeftButton));
-  RunFor(1500ms);
+  // Wine may hand the foreground back to the meeting window soon after: watch it all along.
+  HWND otherInFront = nullptr;
+  RunUntil(
+      [&] {
+        if (HWND front = GetForegroundWindow(); front != meetingWindow_)
+          otherInFront = front;
+        return false;
+      },
+      1500ms);
+  EXPECT_EQ(otherInFront, nullptr);
   EXPECT_EQ(GetForegroundWindow(), meetingWindow_);
   EXPECT_EQ(ClickTarget::clicks, 0);
   EXPECT_TRUE(CoverAt(kOnSecond));
