@@ -8,9 +8,10 @@ namespace guardian {
 class Covers {
  public:
   // Afterwards exactly these rectangles are covered, and no others. With `raise` the covers go to
-  // the top of the always-on-top group; otherwise only a new cover does, and the others keep
-  // their place. Answers whether any cover went to the top.
-  virtual bool Place(const winapi::MonitorList& rects, bool raise) = 0;
+  // the top of the always-on-top group unless nothing but the program's own windows and
+  // `mayStayAbove` (the taskbar) is above them already; otherwise only a new cover goes there,
+  // and the others keep their place. Answers whether any cover went to the top.
+  virtual bool Place(const winapi::MonitorList& rects, bool raise, winapi::Hwnd mayStayAbove) = 0;
 
  protected:
   ~Covers() = default;

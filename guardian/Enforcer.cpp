@@ -114,7 +114,7 @@ void Enforcer::PlaceCovers(bool raise) {
   // One monitor needs no cover, and then no question about the meeting window's.
   const bool onMonitor = monitors.size() > 1 && wm_.MonitorRectOf(hwndFind, meetingMonitor);
   const bool raised =
-      covers_->Place(CoverLayout(monitors, onMonitor ? &meetingMonitor : nullptr), raise);
+      covers_->Place(CoverLayout(monitors, onMonitor ? &meetingMonitor : nullptr), raise, TrayWnd);
   // A cover spans its whole monitor, the taskbar's too: the taskbar goes back above the covers,
   // so that the tray stays reachable.
   if (raised && TrayWnd != nullptr) {
@@ -125,7 +125,7 @@ void Enforcer::PlaceCovers(bool raise) {
 
 void Enforcer::Uncover() {
   if (covers_ != nullptr)
-    covers_->Place({}, false);
+    covers_->Place({}, false, nullptr);
 }
 
 }  // namespace guardian

@@ -19,7 +19,7 @@ class ScreenCovers final : public Covers {
  public:
   ScreenCovers();
 
-  bool Place(const winapi::MonitorList& rects, bool raise) override;
+  bool Place(const winapi::MonitorList& rects, bool raise, winapi::Hwnd mayStayAbove) override;
 
  private:
   winapi::UniqueHfont font_;

@@ -3,7 +3,6 @@
 // on Windows. Every failure is ignored by the callers, so the operations report none.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -51,9 +50,6 @@ class MonitorList {
   const Rect& operator[](int i) const { return rects_[i]; }
   const Rect* begin() const { return rects_.data(); }
   const Rect* end() const { return rects_.data() + count_; }
-  bool operator==(const MonitorList& other) const {
-    return std::equal(begin(), end(), other.begin(), other.end());
-  }
 
  private:
   std::array<Rect, kMaxMonitors> rects_{};

@@ -286,7 +286,7 @@ std::string Text(const Rect& r) {
 class FakeCovers final : public guardian::Covers {
  public:
   explicit FakeCovers(std::vector<std::string>& log) : log_(log) {}
-  bool Place(const winapi::MonitorList& rects, bool raise) override {
+  bool Place(const winapi::MonitorList& rects, bool raise, Hwnd) override {
     std::string entry = "Covers";
     for (const Rect& r : rects)
       entry += " " + Text(r);

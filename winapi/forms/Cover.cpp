@@ -25,16 +25,36 @@ TCover::TCover(std::wstring text, HFONT font) : text_(std::move(text)), font_(fo
   CreateHandle(args);
 }
 
-void TCover::Place(const RECT& bounds, bool raise) {
-  if (shown_ && !raise && SameRect(bounds, bounds_))
-    return;
+bool TCover::Place(const RECT& bounds, bool raise, HWND mayStayAbove) {
+  const bool shown = Visible();
+  // A z-order change costs the window manager far more than the look upwards; each tick asks.
+  if (raise && shown && OnTop(mayStayAbove))
+    raise = false;
+  if (shown && !raise && SameRect(bounds, bounds_))
+    return false;
   UINT flags = SWP_NOACTIVATE | SWP_SHOWWINDOW;
   if (!raise)
     flags |= SWP_NOZORDER;
   SetWindowPos(Handle(), HWND_TOPMOST, bounds.left, bounds.top, bounds.right - bounds.left,
                bounds.bottom - bounds.top, flags);
   bounds_ = bounds;
-  shown_ = true;
+  return raise;
+}
+
+bool TCover::OnTop(HWND mayStayAbove) const {
+  const DWORD self = GetCurrentProcessId();
+  for (HWND w = GetWindow(Handle(), GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV)) {
+    if (w == mayStayAbove || !IsWindowVisible(w))
+      continue;
+    RECT r{}, overlap{};
+    if (!GetWindowRect(w, &r) || !IntersectRect(&overlap, &r, &bounds_))
+      continue;
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (process != self)
+      return false;
+  }
+  return true;
 }
 
 void TCover::Paint() {
