@@ -83,6 +83,12 @@ run_wine_suite() {  # label, build, prefixes...
     fi
     wine_keep_server
   done
+  # The tests that need two monitors have a display and a 64-bit prefix of their own.
+  if ! (export STUDYFENCE_MONITORS=2 && wine_display && wine_prefix win64 && wine_keep_server); then
+    failed=$((failed + 1))
+    wine_stop
+    return
+  fi
   run_ctest "$label" "$dir" --repeat until-pass:2
   wine_stop
 }

@@ -1,8 +1,10 @@
 // The controller's enforcement state and its 200 ms step: keep the meeting window pinned on top and
-// maximised unless an exempt window is in front, release it while the setup dialog is open, and
-// minimise Task Manager whenever it comes to the front.
+// maximised unless an exempt window is in front, cover every other monitor, release the meeting
+// window and uncover the screens while the setup dialog is open, and minimise Task Manager
+// whenever it comes to the front.
 #pragma once
 
+#include "guardian/Covers.h"
 #include "guardian/GuardedDialog.h"
 #include "winapi/WindowManager.h"
 
@@ -31,6 +33,12 @@ class Enforcer {
     setup_ = setup;
     prompt_ = prompt;
   }
+  // Without covers every other monitor stays free. `menuOwner` is the window that is in front
+  // while the tray menu is open: the covers must not go over the menu.
+  void AttachCovers(Covers* covers, winapi::Hwnd menuOwner) {
+    covers_ = covers;
+    menuOwner_ = menuOwner;
+  }
 
   void EnforceTick();
   // TrayWnd becomes the taskbar, or null: at start-up, and when the shell announces a new one.
@@ -53,10 +61,15 @@ class Enforcer {
   bool PromptShowing() const { return prompt_ != nullptr && prompt_->isShow; }
   winapi::Hwnd SetupWindow() const { return setup_ != nullptr ? setup_->Handle() : nullptr; }
   winapi::Hwnd PromptWindow() const { return prompt_ != nullptr ? prompt_->Handle() : nullptr; }
+  // Covers every monitor but the meeting window's, or none (uncovered).
+  void PlaceCovers(bool raise);
+  void Uncover();
 
   winapi::WindowManager& wm_;
   const GuardedDialog* setup_ = nullptr;
   const GuardedDialog* prompt_ = nullptr;
+  Covers* covers_ = nullptr;
+  winapi::Hwnd menuOwner_ = nullptr;
 };
 
 }  // namespace guardian

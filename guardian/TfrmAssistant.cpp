@@ -34,6 +34,8 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
   // through, so the shown main window can be neither seen nor clicked.
   SetWindowLongW(Handle(), GWL_EXSTYLE, GetWindowLongW(Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
   SetLayeredWindowAttributes(Handle(), kTransparentKey, 0, LWA_COLORKEY);
+  // The tray menu's owner: it is in front while the menu is open.
+  enforcer_.AttachCovers(&covers_, Handle());
   Timer1 = std::make_unique<forms::TTimer>(Handle(), kTimer1Id, kTimer1Interval);
   CreateTrayIcon();
   FormCreate();
@@ -109,6 +111,9 @@ void TfrmAssistant::mExitClick() {
 LRESULT TfrmAssistant::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (TrayIcon1 && TrayIcon1->HandleMessage(message, wParam, lParam))
     return 0;
+  // A monitor added, removed or moved is covered at once, not only at the next tick.
+  if (message == WM_DISPLAYCHANGE)
+    enforcer_.EnforceTick();
   return forms::Form::HandleMessage(message, wParam, lParam);
 }
 

@@ -8,6 +8,7 @@
 #include "dialogs/UFrmPassword.h"
 #include "dialogs/UFrmSetup.h"
 #include "guardian/Enforcer.h"
+#include "guardian/ScreenCovers.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
 #include "winapi/Win32SystemApi.h"
@@ -55,6 +56,8 @@ class TfrmAssistant final : public forms::Form {
   // The password prompt, when a password is stored.
   bool UnlockedByParent();
 
+  // Before the enforcer, which places them.
+  ScreenCovers covers_;
   Enforcer enforcer_;
   std::unique_ptr<forms::TTimer> Timer1;
   std::unique_ptr<forms::TPopupMenu> menuTrayIcon;

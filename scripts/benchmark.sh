@@ -36,6 +36,14 @@ wine "$bin/check_bench.exe" "${BENCH_CHECKS:-20}"
 wine "$bin/meeting_standin.exe" &
 sleep 2
 wine "$bin/tick_bench.exe" "$ticks"
+# The same tick on two monitors, the second one covered: their own display and prefix.
+(
+  export STUDYFENCE_MONITORS=2
+  wine_display && wine_prefix win64 && wine_keep_server
+  wine "$bin/meeting_standin.exe" &
+  sleep 2
+  wine "$bin/tick_bench.exe" "$ticks"
+)
 
 cpu_ns() {  # CPU time of all threads of a Linux process, in ns (finer than /proc/PID/stat's ticks)
   cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'

@@ -8,6 +8,9 @@
 #   wine_prefix [win64|win32]
 #                        the 64-bit prefix (WoW64 where 32-bit programs run, else one of its own
 #                        without it) or the WINEARCH=win32 one, booted once and reused
+# STUDYFENCE_MONITORS=2 makes wine_display and wine_prefix give the two-monitor test bed instead:
+# a display that Wine reads as two monitors side by side, (0,0)-(1280,800) and (1280,0)-(2304,768),
+# and a prefix of its own (the wineserver keeps the monitor layout it first saw).
 #   wine_keep_server     one wineserver kept up for the prefix, so each start is quick
 #   wine_stop            ends the wineservers and the Xvfb that wine_display started
 #   wine_build           the Windows build this host runs: win (32-bit) where it can, else win64
@@ -70,36 +73,61 @@ _wine_use_loader64() {
   export PATH=$bin:$PATH
 }
 
-_xvfb_alive() {
-  [[ -f $WINE_ROOT/xvfb.pid ]] && kill -0 "$(cat "$WINE_ROOT/xvfb.pid")" 2>/dev/null &&
-    xdpyinfo -display "$(cat "$WINE_ROOT/display")" >/dev/null 2>&1
+# The suffix of the display's and the prefix's names: none for one monitor, "-two" for two.
+_wine_monitors_suffix() {
+  if [[ ${STUDYFENCE_MONITORS:-1} == 2 ]]; then echo -two; fi
+}
+
+_xvfb_alive() {  # suffix
+  [[ -f $WINE_ROOT/xvfb$1.pid ]] && kill -0 "$(cat "$WINE_ROOT/xvfb$1.pid")" 2>/dev/null &&
+    xdpyinfo -display "$(cat "$WINE_ROOT/display$1")" >/dev/null 2>&1
+}
+
+# Two XRandR monitors on one Xvfb screen. -noreset keeps them: without it they vanish when xrandr
+# disconnects.
+_xvfb_two_monitors() {  # display
+  DISPLAY=$1 xrandr --setmonitor LEFT 1280/339x800/212+0+0 screen &&
+    DISPLAY=$1 xrandr --setmonitor RIGHT 1024/271x768/203+1280+0 none
 }
 
 wine_display() {
-  if ! _xvfb_alive; then
+  local sfx geometry=1280x800x24 extra=()
+  sfx=$(_wine_monitors_suffix)
+  if [[ -n $sfx ]]; then
+    geometry=2304x800x24
+    extra=(-noreset)
+  fi
+  if ! _xvfb_alive "$sfx"; then
     local n
     for n in $(seq 90 140); do
       [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-      Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$WINE_ROOT/xvfb.log" 2>&1 &
-      echo $! >"$WINE_ROOT/xvfb.pid"
-      echo ":$n" >"$WINE_ROOT/display"
+      Xvfb ":$n" -screen 0 "$geometry" "${extra[@]}" -nolisten tcp >"$WINE_ROOT/xvfb$sfx.log" 2>&1 &
+      echo $! >"$WINE_ROOT/xvfb$sfx.pid"
+      echo ":$n" >"$WINE_ROOT/display$sfx"
       local i
       for i in $(seq 50); do
         xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-        kill -0 "$(cat "$WINE_ROOT/xvfb.pid")" 2>/dev/null || break
+        kill -0 "$(cat "$WINE_ROOT/xvfb$sfx.pid")" 2>/dev/null || break
         sleep 0.1
       done
-      _xvfb_alive && break
+      if _xvfb_alive "$sfx" && [[ -n $sfx ]] && ! _xvfb_two_monitors ":$n" >>"$WINE_ROOT/xvfb$sfx.log" 2>&1; then
+        kill "$(cat "$WINE_ROOT/xvfb$sfx.pid")" 2>/dev/null
+        step_failed "giving the private X display two monitors" \
+          "check that xrandr is installed (package x11-xserver-utils, scripts/deps.sh)" \
+          1 "$WINE_ROOT/xvfb$sfx.log" "xrandr --setmonitor LEFT 1280/339x800/212+0+0 screen"
+        return 1
+      fi
+      _xvfb_alive "$sfx" && break
     done
-    if ! _xvfb_alive; then
+    if ! _xvfb_alive "$sfx"; then
       step_failed "starting a private X display for Wine" \
         "check that Xvfb and xdpyinfo are installed (scripts/deps.sh) and that displays :90 to :140 are not all taken" \
-        1 "$WINE_ROOT/xvfb.log" "Xvfb :N -screen 0 1280x800x24 -nolisten tcp"
+        1 "$WINE_ROOT/xvfb$sfx.log" "Xvfb :N -screen 0 $geometry ${extra[*]} -nolisten tcp"
       return 1
     fi
   fi
   export DISPLAY
-  DISPLAY=$(cat "$WINE_ROOT/display")
+  DISPLAY=$(cat "$WINE_ROOT/display$sfx")
 }
 
 wine_prefix() {
@@ -124,6 +152,7 @@ wine_prefix() {
       return 2
       ;;
   esac
+  name+=$(_wine_monitors_suffix)
   export WINEPREFIX=$WINE_ROOT/prefix-$name
   [[ -f $WINEPREFIX/.studyfence-ready ]] && return 0
   # A half-made prefix from an interrupted boot is worth nothing; start it again.
@@ -141,6 +170,15 @@ wine_prefix() {
       wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d 'WenQuanYi Micro Hei' /f ||
       return 1
   done
+  # Monitors from Xinerama, which sees the display's XRandR monitors; Wine's XRandR path sees the
+  # one CRTC that Xvfb has.
+  if [[ -n $(_wine_monitors_suffix) ]]; then
+    step_run "letting $WINEPREFIX take its monitors from Xinerama" \
+      "delete $WINEPREFIX and run again" "$log.monitors" \
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f || return 1
+    # The running wineserver keeps the one monitor it saw while booting.
+    wineserver -k
+  fi
   wineserver -w
   touch "$WINEPREFIX/.studyfence-ready"
 }
@@ -156,8 +194,11 @@ wine_stop() {
   for p in "$WINE_ROOT"/prefix-*; do
     [[ -d $p ]] && WINEPREFIX=$p wineserver -k >/dev/null 2>&1 || true
   done
-  if [[ -f $WINE_ROOT/xvfb.pid ]]; then
-    kill "$(cat "$WINE_ROOT/xvfb.pid")" 2>/dev/null || true
-    rm -f "$WINE_ROOT/xvfb.pid"
-  fi
+  local sfx
+  for sfx in "" -two; do
+    if [[ -f $WINE_ROOT/xvfb$sfx.pid ]]; then
+      kill "$(cat "$WINE_ROOT/xvfb$sfx.pid")" 2>/dev/null || true
+      rm -f "$WINE_ROOT/xvfb$sfx.pid"
+    fi
+  done
 }

@@ -13,6 +13,8 @@ struct Rect {
   long top = 0;
   long right = 0;
   long bottom = 0;
+
+  bool operator==(const Rect&) const = default;
 };
 
 }  // namespace winapi

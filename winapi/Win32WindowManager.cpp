@@ -4,15 +4,49 @@
 
 #include <type_traits>
 
+#include "winapi/forms/Boundary.h"
+
 namespace winapi {
 
 static_assert(std::is_same_v<Hwnd, HWND>);
 static_assert(kSwpNoSize == SWP_NOSIZE && kSwpNoMove == SWP_NOMOVE);
-static_assert(kSwpAsyncWindowPos == SWP_ASYNCWINDOWPOS);
+static_assert(kSwpAsyncWindowPos == SWP_ASYNCWINDOWPOS && kSwpNoActivate == SWP_NOACTIVATE);
 static_assert(kWmSysCommand == WM_SYSCOMMAND && kScMinimize == SC_MINIMIZE &&
               kScMaximize == SC_MAXIMIZE);
 static_assert(kSwHide == SW_HIDE && kGwlExStyle == GWL_EXSTYLE);
 static_assert(kWsExToolWindow == WS_EX_TOOLWINDOW);
+
+namespace {
+
+Rect ToRect(const RECT& r) {
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+// The monitor's whole rectangle from GetMonitorInfo: Wine answers 0 x 0 for a second adapter's
+// display settings, but its monitor information is right.
+bool MonitorRect(HMONITOR monitor, Rect& rect) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetMonitorInfoW(monitor, &info))
+    return false;
+  rect = ToRect(info.rcMonitor);
+  return true;
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM param) {
+  return forms::ContainErrors(
+      [&] {
+        auto* list = reinterpret_cast<MonitorList*>(param);
+        Rect rect;
+        // A monitor that vanished while being listed is left out.
+        if (MonitorRect(monitor, rect))
+          return list->Add(rect) ? TRUE : FALSE;
+        return TRUE;
+      },
+      FALSE);
+}
+
+}  // namespace
 
 Hwnd Win32WindowManager::FindWindowW(const wchar_t* className, const wchar_t* title) {
   return ::FindWindowW(className, title);
@@ -45,8 +79,21 @@ bool Win32WindowManager::GetWindowRect(Hwnd window, Rect& rect) {
   RECT r{};
   if (!::GetWindowRect(window, &r))
     return false;
-  rect = {r.left, r.top, r.right, r.bottom};
+  rect = ToRect(r);
   return true;
+}
+
+MonitorList Win32WindowManager::MonitorRects() {
+  MonitorList list;
+  ::EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&list));
+  return list;
+}
+
+bool Win32WindowManager::MonitorRectOf(Hwnd window, Rect& rect) {
+  // MonitorFromWindow answers the nearest monitor even for a handle that names no window.
+  if (!::IsWindow(window))
+    return false;
+  return MonitorRect(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), rect);
 }
 
 bool Win32WindowManager::SetWindowPos(Hwnd window, Hwnd insertAfter, int x, int y, int cx, int cy,

@@ -3,7 +3,9 @@
 // on Windows. Every failure is ignored by the callers, so the operations report none.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "winapi/Handle.h"
 
@@ -15,6 +17,7 @@ inline const Hwnd kHwndTopmost = reinterpret_cast<Hwnd>(static_cast<std::intptr_
 inline const Hwnd kHwndNoTopmost = reinterpret_cast<Hwnd>(static_cast<std::intptr_t>(-2));
 constexpr unsigned kSwpNoSize = 0x0001;
 constexpr unsigned kSwpNoMove = 0x0002;
+constexpr unsigned kSwpNoActivate = 0x0010;
 constexpr unsigned kSwpAsyncWindowPos = 0x4000;
 constexpr unsigned kWmSysCommand = 0x0112;
 constexpr unsigned kScMinimize = 0xF020;
@@ -23,6 +26,35 @@ constexpr int kSwHide = 0;
 constexpr int kGwlExStyle = -20;
 constexpr long kWsExToolWindow = 0x00000080;
 constexpr int kClassNameMax = 255;
+// More monitors than this are not looked at: the list stays a fixed array, so a tick allocates
+// nothing for it.
+constexpr int kMaxMonitors = 16;
+
+// Monitor rectangles in screen coordinates, the primary one first as the system lists it.
+class MonitorList {
+ public:
+  MonitorList() = default;
+  MonitorList(std::initializer_list<Rect> rects) {
+    for (const Rect& r : rects)
+      Add(r);
+  }
+  // Answers false, and keeps the list as it is, once it is full.
+  bool Add(const Rect& rect) {
+    if (count_ == kMaxMonitors)
+      return false;
+    rects_[count_++] = rect;
+    return true;
+  }
+  int size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const Rect& operator[](int i) const { return rects_[i]; }
+  const Rect* begin() const { return rects_.data(); }
+  const Rect* end() const { return rects_.data() + count_; }
+
+ private:
+  std::array<Rect, kMaxMonitors> rects_{};
+  int count_ = 0;
+};
 
 class WindowManager {
  public:
@@ -38,6 +70,11 @@ class WindowManager {
   virtual int GetClassNameW(Hwnd window, wchar_t* buffer, int maxCount) = 0;
   virtual Hwnd GetDesktopWindow() = 0;
   virtual bool GetWindowRect(Hwnd window, Rect& rect) = 0;
+  // Every monitor of the desktop.
+  virtual MonitorList MonitorRects() = 0;
+  // The rectangle of the monitor that holds the window (the nearest one when it lies on none);
+  // false, with the rectangle left as it is, when the window is gone.
+  virtual bool MonitorRectOf(Hwnd window, Rect& rect) = 0;
   virtual bool SetWindowPos(Hwnd window, Hwnd insertAfter, int x, int y, int cx, int cy,
                             unsigned flags) = 0;
   virtual bool PostMessageW(Hwnd window, unsigned message, std::uintptr_t wParam,

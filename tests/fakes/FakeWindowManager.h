@@ -1,7 +1,9 @@
 // A small model of the window manager for host tests: top-level windows in z-order with their
-// children, a foreground window, and a log of every request the guard makes, in readable form.
+// children, a foreground window, the monitors (one, the desktop's size, unless a test sets
+// others), and a log of every request the guard makes, in readable form.
 #pragma once
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 #include <map>
@@ -45,6 +47,7 @@ class FakeWindowManager final : public winapi::WindowManager {
 
   winapi::Hwnd foreground = nullptr;
   std::vector<std::string> log;
+  winapi::MonitorList monitors{{0, 0, 1280, 800}};
 
   winapi::Hwnd FindWindowW(const wchar_t* className, const wchar_t* title) override {
     return FindWindowExW(nullptr, nullptr, className, title);
@@ -93,6 +96,41 @@ class FakeWindowManager final : public winapi::WindowManager {
     return true;
   }
 
+  winapi::MonitorList MonitorRects() override { return monitors; }
+
+  // The monitor the window overlaps most, else the one nearest to its centre, as Windows picks.
+  bool MonitorRectOf(winapi::Hwnd window, winapi::Rect& rect) override {
+    auto it = windows_.find(window);
+    if (it == windows_.end() || monitors.empty())
+      return false;
+    const winapi::Rect& w = it->second.rect;
+    const winapi::Rect* best = nullptr;
+    long long bestArea = 0;
+    for (const winapi::Rect& m : monitors) {
+      const long long width = std::min(w.right, m.right) - std::max(w.left, m.left);
+      const long long height = std::min(w.bottom, m.bottom) - std::max(w.top, m.top);
+      if (width > 0 && height > 0 && width * height > bestArea) {
+        bestArea = width * height;
+        best = &m;
+      }
+    }
+    if (best == nullptr) {
+      const long long cx = (w.left + w.right) / 2;
+      const long long cy = (w.top + w.bottom) / 2;
+      long long bestDistance = -1;
+      for (const winapi::Rect& m : monitors) {
+        const long long dx = cx < m.left ? m.left - cx : cx >= m.right ? cx - m.right + 1 : 0;
+        const long long dy = cy < m.top ? m.top - cy : cy >= m.bottom ? cy - m.bottom + 1 : 0;
+        if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) {
+          bestDistance = dx * dx + dy * dy;
+          best = &m;
+        }
+      }
+    }
+    rect = *best;
+    return true;
+  }
+
   bool SetWindowPos(winapi::Hwnd window, winapi::Hwnd insertAfter, int x, int y, int cx, int cy,
                     unsigned flags) override {
     std::string entry = "SetWindowPos " + Name(window) + " " + InsertAfter(insertAfter);
@@ -123,7 +161,6 @@ class FakeWindowManager final : public winapi::WindowManager {
                   std::to_string(value));
     return 0;
   }
-
 
  private:
   static bool SameClass(const std::wstring& a, const wchar_t* b) {
@@ -161,9 +198,12 @@ class FakeWindowManager final : public winapi::WindowManager {
       text += " NOMOVE";
     if (flags & winapi::kSwpNoSize)
       text += " NOSIZE";
+    if (flags & winapi::kSwpNoActivate)
+      text += " NOACTIVATE";
     if (flags & winapi::kSwpAsyncWindowPos)
       text += " ASYNC";
-    unsigned known = winapi::kSwpNoMove | winapi::kSwpNoSize | winapi::kSwpAsyncWindowPos;
+    unsigned known = winapi::kSwpNoMove | winapi::kSwpNoSize | winapi::kSwpNoActivate |
+                     winapi::kSwpAsyncWindowPos;
     if (flags & ~known)
       text += " +other";
     return text;

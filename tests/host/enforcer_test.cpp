@@ -269,4 +269,201 @@ const FullScreenCase kFullScreenCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, IsFullScreenTest, testing::ValuesIn(kFullScreenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- other monitors ------------------------------------------------------------------------------
+
+constexpr Rect kFirst{0, 0, 1280, 800};
+constexpr Rect kSecond{1280, 0, 2304, 768};
+constexpr Rect kMaximisedOnSecond{1276, -4, 2308, 772};
+constexpr Rect kHalfOnSecond{1400, 100, 2000, 500};
+
+std::string Text(const Rect& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+}
+
+// Writes into the window manager's log, so that a case sees the covers' place among the other
+// requests of the tick.
+class FakeCovers final : public guardian::Covers {
+ public:
+  explicit FakeCovers(std::vector<std::string>& log) : log_(log) {}
+  bool Place(const winapi::MonitorList& rects, bool raise, Hwnd) override {
+    std::string entry = "Covers";
+    for (const Rect& r : rects)
+      entry += " " + Text(r);
+    if (rects.empty())
+      entry += " none";
+    else if (raise)
+      entry += " raised";
+    log_.push_back(entry);
+    // New covers go to the top as well.
+    const bool raised = (raise && !rects.empty()) || rects.size() > shown_;
+    shown_ = rects.size();
+    return raised;
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  int shown_ = 0;
+};
+
+// Two monitors side by side; the covers attached, the controller as the tray menu's owner.
+struct TwoMonitors : Desktop {
+  FakeCovers covers{wm.log};
+  Hwnd controller = wm.AddTopLevel("controller", L"StudyFence", L"TfrmAssistant");
+
+  TwoMonitors() {
+    wm.monitors = {kFirst, kSecond};
+    enforcer.AttachCovers(&covers, controller);
+  }
+};
+
+const std::string kRaiseTaskbar = "SetWindowPos tray TOPMOST NOMOVE NOSIZE NOACTIVATE ASYNC";
+const std::string kCoverSecondRaised = "Covers " + Text(kSecond) + " raised";
+const std::string kCoverSecond = "Covers " + Text(kSecond);
+const std::string kCoverFirstRaised = "Covers " + Text(kFirst) + " raised";
+const std::string kNoCovers = "Covers none";
+
+struct CoverCase {
+  const char* name;
+  std::function<void(TwoMonitors&)> arrange;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const CoverCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CoverTickTest : public testing::TestWithParam<CoverCase> {};
+
+TEST_P(CoverTickTest, MakesExactlyTheseRequests) {
+  TwoMonitors d;
+  GetParam().arrange(d);
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, GetParam().expected);
+}
+
+const CoverCase kCoverCases[] = {
+    {"NoMeetingWindow_NoCover", [](TwoMonitors&) {}, {kNoCovers}},
+    {"MeetingOnFirst_SecondCoveredAndTaskbarLiftedAboveIt",
+     [](TwoMonitors& d) { d.meeting = d.AddMeeting("meeting"); },
+     {kRaiseMeeting, kCoverSecondRaised, kRaiseTaskbar}},
+    {"MeetingOnSecond_FirstCoveredAndNoMaximiseRequest",
+     [](TwoMonitors& d) { d.meeting = d.AddMeeting("meeting", kMaximisedOnSecond); },
+     {kRaiseMeeting, kCoverFirstRaised, kRaiseTaskbar}},
+    {"MeetingHalfOnSecond_MaximisedThere",
+     [](TwoMonitors& d) { d.meeting = d.AddMeeting("meeting", kHalfOnSecond); },
+     {kRaiseMeeting, kMaximiseMeeting, kCoverFirstRaised, kRaiseTaskbar}},
+    // In front, the meeting window is not raised, but the covers still go over anything else.
+    {"MeetingInFront_CoversStillRaised",
+     [](TwoMonitors& d) { d.wm.foreground = d.meeting = d.AddMeeting("meeting"); },
+     {kCoverSecondRaised, kRaiseTaskbar}},
+    {"SetupShowing_Uncovered",
+     [](TwoMonitors& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.setup.isShow = true;
+     },
+     {kNoCovers, kReleaseMeeting, kRaiseSetup}},
+    {"PromptShowingBehind_RaisedAfterTheCovers",
+     [](TwoMonitors& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.prompt.isShow = true;
+     },
+     {kRaiseMeeting, kCoverSecondRaised, kRaiseTaskbar, kRaisePrompt}},
+    {"PromptInFront_CoversNotRaised",
+     [](TwoMonitors& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.prompt.isShow = true;
+       d.wm.foreground = d.prompt.handle;
+     },
+     {kCoverSecond, kRaiseTaskbar, kRaisePrompt}},
+    {"TrayMenuOpen_CoversNotRaised",
+     [](TwoMonitors& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.wm.foreground = d.controller;
+     },
+     {kRaiseMeeting, kCoverSecond, kRaiseTaskbar}},
+    {"TaskbarInFront_CoversNotRaised",
+     [](TwoMonitors& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.wm.foreground = d.tray;
+     },
+     {kCoverSecond, kRaiseTaskbar}},
+    {"OneMonitor_NoCover",
+     [](TwoMonitors& d) {
+       d.wm.monitors = {kFirst};
+       d.meeting = d.AddMeeting("meeting");
+     },
+     {kRaiseMeeting, kNoCovers}},
+    {"ThreeMonitors_BothOthersCovered",
+     [](TwoMonitors& d) {
+       d.wm.monitors = {kFirst, kSecond, {0, -1080, 1920, 0}};
+       d.meeting = d.AddMeeting("meeting", kMaximisedOnSecond);
+     },
+     {kRaiseMeeting, "Covers " + Text(kFirst) + " (0,-1080)-(1920,0) raised", kRaiseTaskbar}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CoverTickTest, testing::ValuesIn(kCoverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CoverTick, CoversFollowTheMeetingWindowAndTheMonitors) {
+  TwoMonitors d;
+  d.wm.foreground = d.meeting = d.AddMeeting("meeting");
+  d.enforcer.EnforceTick();
+
+  d.wm.SetRect(d.meeting, kMaximisedOnSecond);
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, (std::vector<std::string>{kCoverFirstRaised, kRaiseTaskbar}));
+
+  // The second monitor moves below the first; the meeting window went with it.
+  const Rect below{0, 800, 1024, 1568};
+  d.wm.monitors = {kFirst, below};
+  d.wm.SetRect(d.meeting, {-4, 796, 1028, 1572});
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, (std::vector<std::string>{kCoverFirstRaised, kRaiseTaskbar}));
+
+  // Unplugged: the meeting window lands on the first monitor, which needs no cover.
+  d.wm.monitors = {kFirst};
+  d.wm.SetRect(d.meeting, kMaximised);
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, std::vector<std::string>{kNoCovers});
+}
+
+TEST(CoverTick, MeetingWindowClosed_Uncovered) {
+  TwoMonitors d;
+  d.wm.foreground = d.meeting = d.AddMeeting("meeting");
+  d.enforcer.EnforceTick();
+  d.wm.Remove(d.meeting);
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  ASSERT_FALSE(d.wm.log.empty());
+  EXPECT_EQ(d.wm.log.back(), kNoCovers);
+}
+
+class IsFullScreenOnTwoMonitorsTest : public testing::TestWithParam<FullScreenCase> {};
+
+TEST_P(IsFullScreenOnTwoMonitorsTest, AgainstTheMeetingWindowsMonitor) {
+  TwoMonitors d;
+  d.enforcer.hwndFind = d.AddMeeting("meeting", GetParam().window);
+  EXPECT_EQ(d.enforcer.IsFullScreen(), GetParam().fullScreen);
+}
+
+const FullScreenCase kTwoMonitorFullScreenCases[] = {
+    {"MaximisedOnFirst", kMaximised, true},
+    {"MaximisedOnSecond", kMaximisedOnSecond, true},
+    {"ExactlyTheSecond", kSecond, true},
+    {"HundredPixelsFreeAtBottomOfSecond", {1280, 0, 2304, 668}, true},
+    {"HundredAndOnePixelsFreeAtBottomOfSecond", {1280, 0, 2304, 667}, false},
+    {"OnePixelFreeAtLeftOfSecond", {1281, 0, 2304, 768}, false},
+    {"HalfOnSecond", kHalfOnSecond, false},
+    // Full size for the second monitor, but on the first.
+    {"SecondsSizeOnFirst", {0, 0, 1024, 768}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, IsFullScreenOnTwoMonitorsTest,
+                         testing::ValuesIn(kTwoMonitorFullScreenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -67,6 +67,17 @@ TEST_F(GuardTest, MeetingWindow_BecomesTopmostAndMaximised) {
   EXPECT_TRUE(WaitUntil([&] { return Pinned(window); }, 5s));
 }
 
+// The other screens' covers (monitors_test) have no place on a display of one monitor.
+TEST_F(GuardTest, OneMonitor_NoCover) {
+  ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 1);
+  Process meeting;
+  HWND window = StartMeeting(meeting);
+  StartGuard();
+  ASSERT_TRUE(WaitUntil([&] { return Pinned(window); }, 5s));
+  testbed::Pump(1000ms);  // several ticks
+  EXPECT_EQ(testbed::FindProcessWindow(guard_.Id(), L"TStudyFenceCover"), nullptr);
+}
+
 TEST_F(GuardTest, SameTitledWindowWithoutChild_IsLeftAlone) {
   Process impostor;
   HWND window = StartMeeting(impostor, L"--no-child");
