@@ -15,6 +15,7 @@
 #include "settings/InputPassword.h"
 #include "support/TestBed.h"
 #include "support/Tray.h"
+#include "winapi/Win32Registry.h"
 #include "winapi/forms/Application.h"
 
 namespace {
@@ -245,7 +246,8 @@ TEST_F(MonitorsTest, PromptOnACoveredMonitor_StaysAboveTheCover) {
     reachable = PtInRect(&kFirst, middle) && TopLevelAt(middle) == prompt;
     PostMessageW(prompt, WM_CLOSE, 0, 0);
   });
-  settings::InputPassword(*app_, assistant_->FrmPassword);
+  winapi::Win32Registry registry;
+  settings::InputPassword(*app_, registry, assistant_->FrmPassword);
   parent.join();
   ASSERT_TRUE(shown);
   EXPECT_TRUE(reachable);
