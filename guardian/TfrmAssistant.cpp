@@ -25,6 +25,10 @@ forms::FormDesign Design() {
   return d;
 }
 
+bool IsTopLevel(HWND window) {
+  return GetAncestor(window, GA_PARENT) == GetDesktopWindow();
+}
+
 // A stored value that cannot be read as a string counts as no password, so that the dialogs are
 // still created and the first-run path lets a parent set one.
 std::wstring ReadStoredPassword(winapi::Registry& registry) {
@@ -38,19 +42,37 @@ std::wstring ReadStoredPassword(winapi::Registry& registry) {
 }  // namespace
 
 TfrmAssistant::TfrmAssistant(forms::TApplication& app)
-    : forms::Form(app), enforcer_(app.WindowManager()) {
+    : forms::Form(app),
+      enforcer_(app.WindowManager()),
+      ticks_([this] { enforcer_.EnforceTick(); },
+             [this] { return PostMessageW(Handle(), kEventTickMessage, 0, 0) != FALSE; }) {
   CreateForm(Design());
   // White on white with white as the colour key: every pixel is transparent and lets clicks
   // through, so the shown main window can be neither seen nor clicked.
   SetWindowLongW(Handle(), GWL_EXSTYLE, GetWindowLongW(Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
   SetLayeredWindowAttributes(Handle(), kTransparentKey, 0, LWA_COLORKEY);
   Timer1 = std::make_unique<forms::TTimer>(Handle(), kTimer1Id, kTimer1Interval);
+  HookWindowEvents();
   CreateTrayIcon();
   FormCreate();
 }
 
 TfrmAssistant::~TfrmAssistant() {
   settings::sysPassword.clear();
+}
+
+void TfrmAssistant::HookWindowEvents() {
+  auto event = [this](HWND) { ticks_.EventArrived(); };
+  // Windows raises these for the window that now has the foreground (Task Manager, or any program
+  // the child switches to) and for a window being minimised (the meeting window).
+  for (DWORD id : {EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_MINIMIZESTART})
+    windowEvents_.push_back(std::make_unique<forms::TWinEventHook>(id, event));
+  // Also raised for every control of every program; only a new top-level window matters.
+  windowEvents_.push_back(
+      std::make_unique<forms::TWinEventHook>(EVENT_OBJECT_CREATE, [this](HWND window) {
+        if (IsTopLevel(window))
+          ticks_.EventArrived();
+      }));
 }
 
 void TfrmAssistant::CreateTrayIcon() {
@@ -119,6 +141,10 @@ void TfrmAssistant::mExitClick() {
 LRESULT TfrmAssistant::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (TrayIcon1 && TrayIcon1->HandleMessage(message, wParam, lParam))
     return 0;
+  if (message == kEventTickMessage) {
+    ticks_.RequestedTick();
+    return 0;
+  }
   return forms::Form::HandleMessage(message, wParam, lParam);
 }
 
