@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The guard's cost under Wine against real windows: one enforcement tick (median and 99th
 # percentile), then the CPU use of StudyFence.exe over a minute of normal running beside a bare
-# program that only runs a 200 ms timer making the same window-manager calls.
+# program that only runs a 200 ms timer making the same window-manager calls, and last how long
+# Task Manager stays in front before it is minimised, over trials across the tick, reported by
+# window events as Windows does beside the tick alone.
 # Wine reports no CPU time for other processes, so the CPU figures come from the Linux side
 # (/proc/PID/task/*/schedstat, in nanoseconds).
 set -euo pipefail
@@ -18,7 +20,7 @@ wine_env "$root/bench"
 build=$(wine_build)
 exe=$(program_exe "$build")
 build_configure "$build"
-build_targets "$build" StudyFence meeting_standin tick_bench bare_timer
+build_targets "$build" StudyFence meeting_standin tick_bench bare_timer foreground_bench
 bin=$(build_dir "$build")/bin
 echo "benchmark: $exe of the $(build_title "$build")"
 wine_display
@@ -62,3 +64,7 @@ awk -v g=$((g1 - g0)) -v b=$((b1 - b0)) -v s="$seconds" -v exe="$exe" 'BEGIN {
   if (bp > 0) printf ", ratio %.2f", gp / bp
   printf "\n"
 }'
+
+# With the guard still running; the trials start their own stand-ins in place of the meeting one.
+wine "$bin/foreground_bench.exe" --announce
+wine "$bin/foreground_bench.exe"
