@@ -66,5 +66,7 @@ awk -v g=$((g1 - g0)) -v b=$((b1 - b0)) -v s="$seconds" -v exe="$exe" 'BEGIN {
 }'
 
 # With the guard still running; the trials start their own stand-ins in place of the meeting one.
+# The bare timer minimises Task Manager too, and would halve the times of the tick alone.
+kill "$bare"
 wine "$bin/foreground_bench.exe" --announce
 wine "$bin/foreground_bench.exe"
