@@ -25,10 +25,17 @@ forms::FormDesign Design() {
   return d;
 }
 
+bool IsTopLevel(HWND window) {
+  return GetAncestor(window, GA_PARENT) == GetDesktopWindow();
+}
+
 }  // namespace
 
 TfrmAssistant::TfrmAssistant(forms::TApplication& app)
-    : forms::Form(app), enforcer_(app.WindowManager()) {
+    : forms::Form(app),
+      enforcer_(app.WindowManager()),
+      ticks_([this] { enforcer_.EnforceTick(); },
+             [this] { return PostMessageW(Handle(), kEventTickMessage, 0, 0) != FALSE; }) {
   CreateForm(Design());
   // White on white with white as the colour key: every pixel is transparent and lets clicks
   // through, so the shown main window can be neither seen nor clicked.
@@ -37,12 +44,27 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
   // The tray menu's owner: it is in front while the menu is open.
   enforcer_.AttachCovers(&covers_, Handle());
   Timer1 = std::make_unique<forms::TTimer>(Handle(), kTimer1Id, kTimer1Interval);
+  HookWindowEvents();
   CreateTrayIcon();
   FormCreate();
 }
 
 TfrmAssistant::~TfrmAssistant() {
   settings::sysPassword.clear();
+}
+
+void TfrmAssistant::HookWindowEvents() {
+  auto event = [this](HWND) { ticks_.EventArrived(); };
+  // Windows raises these for the window that now has the foreground (Task Manager, or any program
+  // the child switches to) and for a window being minimised (the meeting window).
+  for (DWORD id : {EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_MINIMIZESTART})
+    windowEvents_.push_back(std::make_unique<forms::TWinEventHook>(id, event));
+  // Also raised for every control of every program; only a new top-level window matters.
+  windowEvents_.push_back(
+      std::make_unique<forms::TWinEventHook>(EVENT_OBJECT_CREATE, [this](HWND window) {
+        if (IsTopLevel(window))
+          ticks_.EventArrived();
+      }));
 }
 
 void TfrmAssistant::CreateTrayIcon() {
@@ -113,7 +135,11 @@ LRESULT TfrmAssistant::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
   // A monitor added, removed or moved is covered at once, not only at the next tick.
   if (message == WM_DISPLAYCHANGE)
-    enforcer_.EnforceTick();
+    ticks_.EventArrived();
+  if (message == kEventTickMessage) {
+    ticks_.RequestedTick();
+    return 0;
+  }
   return forms::Form::HandleMessage(message, wParam, lParam);
 }
 

@@ -1,14 +1,17 @@
 // The controller: the application's invisible main window. It carries the 200 ms timer whose every
-// tick enforces the guard, the tray icon with its menu, and owns the dialogs.
+// tick enforces the guard, runs the same tick at once when another program's window comes to the
+// front, is created or is minimised, carries the tray icon with its menu, and owns the dialogs.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "dialogs/UAbout.h"
 #include "dialogs/UFrmPassword.h"
 #include "dialogs/UFrmSetup.h"
 #include "guardian/Enforcer.h"
 #include "guardian/ScreenCovers.h"
+#include "guardian/TickRunner.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
 #include "winapi/Win32SystemApi.h"
@@ -17,10 +20,13 @@
 #include "winapi/forms/PopupMenu.h"
 #include "winapi/forms/Timer.h"
 #include "winapi/forms/TrayIcon.h"
+#include "winapi/forms/WinEventHook.h"
 
 namespace guardian {
 
 inline constexpr UINT kTimer1Interval = 200;  // ms
+// Posted to the controller after a window event: one tick as soon as the message loop is free.
+inline constexpr UINT kEventTickMessage = WM_APP + 2;
 
 class TfrmAssistant final : public forms::Form {
   // First, so that they outlive the dialogs that use them.
@@ -50,7 +56,9 @@ class TfrmAssistant final : public forms::Form {
  private:
   void FormCreate();
   void CreateTrayIcon();
-  void Timer1Timer() { enforcer_.EnforceTick(); }
+  void Timer1Timer() { ticks_.TimerTick(); }
+  // Without a hook the timer alone keeps the guard.
+  void HookWindowEvents();
   // The setup dialog and the prompt, created again should they be missing, and known to the tick.
   void EnsureGuardedDialogs();
   // The password prompt, when a password is stored.
@@ -59,7 +67,9 @@ class TfrmAssistant final : public forms::Form {
   // Before the enforcer, which places them.
   ScreenCovers covers_;
   Enforcer enforcer_;
+  TickRunner ticks_;
   std::unique_ptr<forms::TTimer> Timer1;
+  std::vector<std::unique_ptr<forms::TWinEventHook>> windowEvents_;
   std::unique_ptr<forms::TPopupMenu> menuTrayIcon;
   // After the menu, so that the icon goes first.
   std::unique_ptr<forms::TTrayIcon> TrayIcon1;

@@ -2,7 +2,8 @@
 # The guard's cost under Wine against real windows: one enforcement tick (median and 99th
 # percentile), one unlock check (median and slowest), then the CPU use of StudyFence.exe over a
 # minute of normal running beside a bare program that only runs a 200 ms timer making the same
-# window-manager calls.
+# window-manager calls, and last how long Task Manager stays in front before it is minimised, over
+# trials across the tick, reported by window events as Windows does beside the tick alone.
 # Wine reports no CPU time for other processes, so the CPU figures come from the Linux side
 # (/proc/PID/task/*/schedstat, in nanoseconds).
 set -euo pipefail
@@ -19,7 +20,7 @@ wine_env "$root/bench"
 build=$(wine_build)
 exe=$(program_exe "$build")
 build_configure "$build"
-build_targets "$build" StudyFence meeting_standin tick_bench bare_timer
+build_targets "$build" StudyFence meeting_standin tick_bench bare_timer foreground_bench
 bin=$(build_dir "$build")/bin
 echo "benchmark: $exe of the $(build_title "$build")"
 wine_display
@@ -75,3 +76,9 @@ awk -v g=$((g1 - g0)) -v b=$((b1 - b0)) -v s="$seconds" -v exe="$exe" 'BEGIN {
   if (bp > 0) printf ", ratio %.2f", gp / bp
   printf "\n"
 }'
+
+# With the guard still running; the trials start their own stand-ins in place of the meeting one.
+# The bare timer minimises Task Manager too, and would halve the times of the tick alone.
+kill "$bare"
+wine "$bin/foreground_bench.exe" --announce
+wine "$bin/foreground_bench.exe"

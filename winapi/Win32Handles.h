@@ -21,5 +21,6 @@ using UniqueHfont = Unique<NullTraits<HFONT, &::DeleteObject>>;
 using UniqueHbrush = Unique<NullTraits<HBRUSH, &::DeleteObject>>;
 using UniqueHicon = Unique<NullTraits<HICON, &::DestroyIcon>>;
 using UniqueHmenu = Unique<NullTraits<HMENU, &::DestroyMenu>>;
+using UniqueHwineventhook = Unique<NullTraits<HWINEVENTHOOK, &::UnhookWinEvent>>;
 
 }  // namespace winapi

@@ -3,9 +3,12 @@
 //   --hang-after MS   stop handling messages after MS milliseconds (a hung meeting program)
 //   --minimized       start minimised
 //   --title TEXT      another title
+//   --never-maximize  ignore maximise requests, so that the guard asks again on every tick
 // It records on its window the flags of the last request to leave the always-on-top group
-// ("StandIn.ReleaseFlags", with 0x80000000 set) and the number of SC_RESTORE commands received
-// ("StandIn.Restores").
+// ("StandIn.ReleaseFlags", with 0x80000000 set), the number of SC_RESTORE commands received
+// ("StandIn.Restores") and the number of SC_MAXIMIZE commands received ("StandIn.Maximizes"):
+// while the window is not maximised, every enforcement tick of the guard sends one, so the tests
+// can tell when ticks run.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -19,7 +22,15 @@ constexpr UINT_PTR kHangTimer = 1;
 // commands arrived.
 constexpr wchar_t kReleaseFlagsProp[] = L"StandIn.ReleaseFlags";
 constexpr wchar_t kRestoresProp[] = L"StandIn.Restores";
+constexpr wchar_t kMaximizesProp[] = L"StandIn.Maximizes";
 constexpr UINT kRecorded = 0x80000000;  // set once any release was seen
+
+bool neverMaximize = false;
+
+void Count(HWND hwnd, const wchar_t* prop) {
+  const UINT_PTR count = reinterpret_cast<UINT_PTR>(GetPropW(hwnd, prop));
+  SetPropW(hwnd, prop, reinterpret_cast<HANDLE>(count + 1));
+}
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -41,9 +52,12 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_RESTORE) {
-        const UINT_PTR restores = reinterpret_cast<UINT_PTR>(GetPropW(hwnd, kRestoresProp));
-        SetPropW(hwnd, kRestoresProp, reinterpret_cast<HANDLE>(restores + 1));
+      if ((wParam & 0xFFF0) == SC_RESTORE)
+        Count(hwnd, kRestoresProp);
+      if ((wParam & 0xFFF0) == SC_MAXIMIZE) {
+        Count(hwnd, kMaximizesProp);
+        if (neverMaximize)
+          return 0;
       }
       return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT: {
@@ -87,6 +101,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       hangAfterMs = _wtoi(argv[++i]);
     if (wcscmp(argv[i], L"--title") == 0 && i + 1 < argc)
       title = argv[++i];
+    if (wcscmp(argv[i], L"--never-maximize") == 0)
+      neverMaximize = true;
   }
   LocalFree(argv);
 

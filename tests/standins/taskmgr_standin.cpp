@@ -1,18 +1,36 @@
 // Plays Windows Task Manager: a window of class "TaskManagerWindow" that comes to the front when
 // started. (Wine's own taskmgr.exe is a dialog of another class, so it would not be recognised.)
+//   --announce   raise the event Windows raises whenever it comes to the front, which Wine does not
 #include <windows.h>
+#include <shellapi.h>
+
+#include <cwchar>
 
 namespace {
+
+bool announce = false;
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && announce)
+    NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, hwnd, OBJID_WINDOW, CHILDID_SELF);
   if (message == WM_DESTROY) {
     PostQuitMessage(0);
     return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  for (int i = 1; i < argc; ++i) {
+    if (wcscmp(argv[i], L"--announce") == 0)
+      announce = true;
+  }
+  LocalFree(argv);
+
   WNDCLASSW wc{};
   wc.lpfnWndProc = WindowProc;
   wc.hInstance = instance;

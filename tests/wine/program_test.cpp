@@ -59,10 +59,11 @@ class ProgramTest : public testing::Test {
 
   // Right-clicks the tray icon and picks the item from the menu that opens. A click that lands
   // while Wine's tray window is still laying out its icons opens nothing; like a user, it clicks
-  // again.
+  // again. The meeting window, raised whenever a window event comes, may cover the tray.
   void Choose(Item item) {
     HWND menu = nullptr;
     for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt) {
+      testbed::RaiseWineTray();
       const std::vector<HWND> icons = testbed::WineTrayIcons();
       ASSERT_EQ(icons.size(), 1u);
       ASSERT_TRUE(testbed::XdotoolClick(testbed::Centre(icons[0]), testbed::kRightButton));

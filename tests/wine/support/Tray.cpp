@@ -41,6 +41,11 @@ bool HasClass(HWND hwnd, const wchar_t* className) {
   return lstrcmpiW(name, className) == 0;
 }
 
+void RaiseWineTray() {
+  SetWindowPos(FindWindowW(kWineTrayClass, nullptr), HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 std::vector<HWND> WineTrayIcons() {
   std::vector<HWND> icons;
   HWND tray = FindWindowW(kWineTrayClass, nullptr);

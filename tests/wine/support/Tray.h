@@ -13,6 +13,9 @@ inline constexpr int kLeftButton = 1;
 inline constexpr int kRightButton = 3;
 
 bool HasClass(HWND hwnd, const wchar_t* className);
+// Wine's tray window is an ordinary one, which a maximised always-on-top window covers, so a click
+// meant for an icon lands on that window; on Windows the taskbar stays above. Lifts it on top.
+void RaiseWineTray();
 // The visible icons in Wine's tray window, in its order.
 std::vector<HWND> WineTrayIcons();
 // A real click at a screen point. Wine starts the Unix program but hands back no process handle to
