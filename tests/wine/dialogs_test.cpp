@@ -28,6 +28,8 @@
 
 namespace {
 
+using testbed::Poll;
+
 using namespace std::chrono_literals;
 using testbed::ClickOn;
 using testbed::PressKey;
@@ -48,17 +50,6 @@ constexpr LONG kAddedBySystem = WS_EX_WINDOWEDGE | WS_EX_TOPMOST;
 
 std::wstring Exe(const wchar_t* name) {
   return testbed::BinDir() + L"\\" + name;
-}
-
-// Polls without pumping: for the helper thread, whose UI thread is busy elsewhere.
-bool Poll(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline)
-      return false;
-    Sleep(20);
-  }
-  return true;
 }
 
 std::wstring StoredDigest() {

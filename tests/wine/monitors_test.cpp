@@ -20,6 +20,8 @@
 
 namespace {
 
+using testbed::Poll;
+
 using namespace std::chrono_literals;
 using testbed::Process;
 
@@ -85,17 +87,6 @@ RECT MonitorOf(HWND hwnd) {
   info.cbSize = sizeof info;
   GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info);
   return info.rcMonitor;
-}
-
-// Polls without pumping: for a helper thread, whose UI thread is busy in a modal loop.
-bool Poll(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline)
-      return false;
-    Sleep(20);
-  }
-  return true;
 }
 
 // A window of this process that counts the clicks it gets.

@@ -49,6 +49,10 @@ bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(10),
                std::chrono::milliseconds step = std::chrono::milliseconds(50));
 
+// Polls without pumping: for a helper thread while the UI thread is busy in a modal loop.
+bool Poll(const std::function<bool()>& condition,
+          std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
 // Pumps this thread's messages for the given time.
 void Pump(std::chrono::milliseconds duration);
 
