@@ -619,9 +619,12 @@ TEST_F(SetupWithMeetingTest, PromptOverTheSetupDialog_StaysAboveIt) {
   bool aboveAtOnce = false;
   bool aboveAfterTicks = false;
   RunPrompt([&](HWND prompt) {
-    aboveAtOnce = IsAbove(prompt, setup) && testbed::IsTopmost(prompt);
+    // Polled, not read once: a tick raises the setup dialog just before it raises the prompt, and a
+    // look from this thread may fall in between.
+    const auto promptAbove = [&] { return IsAbove(prompt, setup) && testbed::IsTopmost(prompt); };
+    aboveAtOnce = Poll(promptAbove, 1s);
     Sleep(1000);  // five ticks of the guard in setup mode
-    aboveAfterTicks = IsAbove(prompt, setup) && testbed::IsTopmost(prompt);
+    aboveAfterTicks = Poll(promptAbove, 1s);
     PostMessageW(prompt, WM_CLOSE, 0, 0);
   });
 
