@@ -92,14 +92,60 @@ run_wine_suite() {  # label, build, prefixes...
   run_ctest "$label" "$dir" --repeat until-pass:2
   wine_stop
 }
-trap wine_stop EXIT
+
+# The two Wine suites run side by side: each has its own displays, prefixes and wineservers, so
+# they share nothing, and most of their time is spent waiting for windows. Each one's output is
+# kept and shown whole when it ends; its counts come back through a file.
+suite_pids=()
+start_wine_suite() {  # label, build, prefixes...
+  local out
+  out=$(build_dir "$2").suite
+  echo "== $1 tests: started; their output follows when they end (also in $out.log)"
+  (
+    passed=0 failed=0
+    trap wine_stop EXIT
+    run_wine_suite "$@" >"$out.log" 2>&1
+    echo "$passed $failed" >"$out.counts"
+  ) &
+  suite_pids+=("$!:$out")
+}
+
+finish_wine_suites() {
+  local entry out counts
+  for entry in "${suite_pids[@]}"; do
+    wait "${entry%%:*}"
+    out=${entry#*:}
+    cat "$out.log"
+    counts=($(cat "$out.counts" 2>/dev/null))
+    if [[ ${#counts[@]} -eq 2 ]]; then
+      passed=$((passed + counts[0]))
+      failed=$((failed + counts[1]))
+    else
+      echo "FAILED: a Wine suite ended without a result; what it printed is above and in $out.log"
+      failed=$((failed + 1))
+    fi
+  done
+}
+
+stop_everything() {
+  local entry
+  for entry in "${suite_pids[@]}"; do kill "${entry%%:*}" 2>/dev/null; done
+  for build in win win64; do
+    WINE_ROOT=$(build_dir "$build")/wine wine_stop
+  done
+}
+trap stop_everything EXIT
+
+for build in win win64; do rm -f "$(build_dir "$build").suite.counts"; done
+start_wine_suite "Wine 64-bit" win64 win64
+wine_env "$(build_dir win)"
+if [[ $WINE_RUNS_32BIT -eq 1 ]]; then
+  start_wine_suite "Wine 32-bit" win win64 win32
+fi
 
 run_ctest host "$(build_dir host)" -j "$(nproc)"
 
-run_wine_suite "Wine 64-bit" win64 win64
-if [[ $WINE_RUNS_32BIT -eq 1 ]]; then
-  run_wine_suite "Wine 32-bit" win win64 win32
-else
+if [[ $WINE_RUNS_32BIT -ne 1 ]]; then
   # The same tests as the 64-bit suite, and the autostart ones once more in a 32-bit system.
   win64_dir=$(build_dir win64)
   n=$(($(count_tests "$win64_dir") + $(count_tests "$win64_dir" -L both_prefixes)))
@@ -108,4 +154,5 @@ else
   skipped=$((skipped + n))
 fi
 
+finish_wine_suites
 summary

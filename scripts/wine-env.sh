@@ -98,10 +98,15 @@ wine_display() {
     extra=(-noreset)
   fi
   if ! _xvfb_alive "$sfx"; then
+    # Test beds started side by side would otherwise both take the first free number.
+    local lock
+    exec {lock}>"${TMPDIR:-/tmp}/studyfence-display.lock"
+    flock "$lock"
     local n
     for n in $(seq 90 140); do
       [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-      Xvfb ":$n" -screen 0 "$geometry" "${extra[@]}" -nolisten tcp >"$WINE_ROOT/xvfb$sfx.log" 2>&1 &
+      # The server must not inherit the lock, or it would hold it for as long as it runs.
+      Xvfb ":$n" -screen 0 "$geometry" "${extra[@]}" -nolisten tcp >"$WINE_ROOT/xvfb$sfx.log" 2>&1 {lock}>&- &
       echo $! >"$WINE_ROOT/xvfb$sfx.pid"
       echo ":$n" >"$WINE_ROOT/display$sfx"
       local i
@@ -112,6 +117,7 @@ wine_display() {
       done
       if _xvfb_alive "$sfx" && [[ -n $sfx ]] && ! _xvfb_two_monitors ":$n" >>"$WINE_ROOT/xvfb$sfx.log" 2>&1; then
         kill "$(cat "$WINE_ROOT/xvfb$sfx.pid")" 2>/dev/null
+        exec {lock}>&-
         step_failed "giving the private X display two monitors" \
           "check that xrandr is installed (package x11-xserver-utils, scripts/deps.sh)" \
           1 "$WINE_ROOT/xvfb$sfx.log" "xrandr --setmonitor LEFT 1280/339x800/212+0+0 screen"
@@ -119,6 +125,7 @@ wine_display() {
       fi
       _xvfb_alive "$sfx" && break
     done
+    exec {lock}>&-
     if ! _xvfb_alive "$sfx"; then
       step_failed "starting a private X display for Wine" \
         "check that Xvfb and xdpyinfo are installed (scripts/deps.sh) and that displays :90 to :140 are not all taken" \
