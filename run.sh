@@ -15,7 +15,7 @@ for build in win win64; do
   { build_configure "$build" && build_targets "$build" StudyFence meeting_standin installer; } || exit 1
 done
 product=$(cd "$(build_dir win)/bin" && pwd)/StudyFence.exe
-setup=$(cd "$(build_dir win)/bin" && pwd)/StudyFence-Setup.exe
+setup=$(cd "$(build_dir win)/bin" && pwd)/$(program_setup win)
 
 wine_env "$BUILD_ROOT/run"
 build=$(wine_build)
