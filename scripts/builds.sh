@@ -6,6 +6,7 @@
 #   build_configure NAME            configures it (once; later calls only check)
 #   build_targets NAME [TARGET...]  builds those targets, or everything
 #   program_exe NAME                the program's file name in a Windows build
+#   program_setup NAME              the file name of that build's installer
 
 BUILD_ROOT=${STUDYFENCE_BUILD_DIR:-build}
 
@@ -55,4 +56,8 @@ build_targets() {
 
 program_exe() {
   if [[ $1 == win64 ]]; then echo StudyFence-x64.exe; else echo StudyFence.exe; fi
+}
+
+program_setup() {
+  if [[ $1 == win64 ]]; then echo StudyFence-x64-Setup.exe; else echo StudyFence-Setup.exe; fi
 }

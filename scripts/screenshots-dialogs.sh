@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Makes docs/setup-dialog.png, docs/password-prompt.png and docs/about-box.png (each dialog shown
 # by dialogs_preview under Wine on a private display, cropped from a screenshot of the whole
-# screen), and docs/tray-menu.png (the real program's tray menu).
-# The preview saves a password, so it runs in a scratch prefix of its own, never the tests' one.
+# screen), docs/tray-menu.png (the real program's tray menu), and docs/installer.png and
+# docs/installer-finish.png (the installer's first and last pages; the last offers to start the
+# program).
+# The preview saves a password and the installer installs, so it runs in a scratch prefix of its
+# own, never the tests' one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=${STUDYFENCE_BUILD_DIR:-build}
@@ -14,7 +17,7 @@ scripts/deps.sh
 wine_env "$root/screenshots"
 build=$(wine_build)
 build_configure "$build"
-build_targets "$build" dialogs_preview StudyFence
+build_targets "$build" dialogs_preview StudyFence installer
 bin=$(build_dir "$build")/bin
 preview=$bin/dialogs_preview.exe
 trap wine_stop EXIT
@@ -61,3 +64,37 @@ xdotool key Escape
 kill "$guard"
 wait "$guard" 2>/dev/null || true
 echo "screenshots: docs/tray-menu.png"
+
+# The installer's pages, in a virtual desktop of Wine's, so that the window's frame and icon show;
+# the installer's window is centred in it.
+desktop=640x480
+wine explorer "/desktop=StudyFenceSetup,$desktop" "$bin/$(program_setup "$build")" >/dev/null 2>&1 &
+pid=$!
+id=""
+for i in $(seq 100); do
+  id=$(xdotool search --name '^StudyFenceSetup' 2>/dev/null | head -n 1) && [[ -n $id ]] && break
+  sleep 0.1
+done
+[[ -n $id ]] || { echo "screenshots: no virtual desktop" >&2; kill "$pid"; exit 1; }
+
+shoot_desktop() {  # output file
+  local x y
+  eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print "x=" $NF}
+    /Absolute upper-left Y/ {print "y=" $NF}')"
+  import -window root -crop "$desktop+$x+$y" +repage "$1"
+  echo "screenshots: $1"
+}
+
+sleep 4  # the window's first paint
+shoot_desktop docs/installer.png
+# Welcome, folder, then the files are installed and the last page shows. Keys sent to the desktop's
+# X window do not reach the wizard; a click on its Next (then Install) button, where the centred
+# window puts it, does.
+next_button="452 419"
+xdotool mousemove --window "$id" $next_button click 1
+sleep 1
+xdotool mousemove --window "$id" $next_button click 1
+sleep 5
+shoot_desktop docs/installer-finish.png
+kill "$pid"
+wait "$pid" 2>/dev/null || true

@@ -14,6 +14,7 @@
 #include "RegExe.h"
 #include "settings/LogonTask.h"
 #include "settings/USysParam.h"
+#include "support/RunKey.h"
 #include "support/Tasks.h"
 #include "support/TestBed.h"
 #include "winapi/Com.h"
@@ -31,50 +32,14 @@ constexpr wchar_t kRunKey32ForRegExe[] = L"HKLM\\SOFTWARE\\Microsoft\\Windows\\C
 
 constexpr bool k64BitCopy = sizeof(void*) == 8;
 
-// Told apart without the code under test: only a 64-bit system has a WOW64 system folder.
-bool Is64BitSystem() {
-  wchar_t folder[MAX_PATH];
-  return GetSystemWow64DirectoryW(folder, MAX_PATH) != 0;
-}
-
-// Only a 32-bit copy on a 64-bit system runs under WOW64 and so names its Run key by the
-// "Wow6432Node" path; every other copy writes the plain path in its own, native view.
-bool RunsUnderWow64() {
-  return !k64BitCopy && Is64BitSystem();
-}
-
 std::wstring OwnPath() {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   return std::wstring(path, length);
 }
 
-// The Run value as read back through the registry's 64-bit view, where the program writes it.
-std::optional<std::wstring> StoredRunValue(const wchar_t* runKey) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, runKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) !=
-      ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  winapi::UniqueHkey owned(key);
-  wchar_t data[4 * MAX_PATH] = {};
-  DWORD size = sizeof data;
-  if (RegGetValueW(key, nullptr, settings::kAutoRunValue, RRF_RT_REG_SZ, nullptr, data, &size) !=
-      ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  return std::wstring(data);
-}
-
-void DeleteRunValue(const wchar_t* runKey) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, runKey, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, &key) !=
-      ERROR_SUCCESS) {
-    return;
-  }
-  winapi::UniqueHkey owned(key);
-  RegDeleteValueW(key, settings::kAutoRunValue);
-}
+using testbed::DeleteRunValue;
+using testbed::StoredRunValue;
 
 class AutoRunTest : public testing::Test {
  protected:
@@ -90,8 +55,8 @@ class AutoRunTest : public testing::Test {
   }
 
   winapi::ComApartment com_;
-  const bool wow64_ = RunsUnderWow64();
-  const wchar_t* runKey_ = wow64_ ? settings::kRunKey64 : settings::kRunKey32;
+  const bool wow64_ = testbed::RunsUnderWow64();
+  const wchar_t* runKey_ = testbed::ProgramRunKey();
   const std::wstring quotedOwnPath_ = L"\"" + OwnPath() + L"\"";
   winapi::Win32Registry registry_;
   winapi::Win32SystemApi system_;

@@ -1,0 +1,294 @@
+// The installer of this build run silently under Wine: what it puts in place, that the installed
+// program guards, and that its uninstaller leaves the lock alone while it runs and takes back what
+// was installed and registered once it has ended. Each test starts with no install and no
+// autostart entry, whatever an earlier run left.
+#include <windows.h>
+
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "ProgramFile.h"
+#include "settings/LogonTask.h"
+#include "settings/USysParam.h"
+#include "support/RunKey.h"
+#include "support/Tasks.h"
+#include "support/TestBed.h"
+#include "winapi/Com.h"
+#include "winapi/ComOwners.h"
+#include "winapi/Win32Handles.h"
+#include "winapi/Win32Registry.h"
+#include "winapi/Win32SystemApi.h"
+#include "winapi/Win32TaskScheduler.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testbed::Process;
+using testbed::WaitUntil;
+
+constexpr wchar_t kSetupExe[] = L"" STUDYFENCE_SETUP_FILE;
+constexpr wchar_t kUninstallerExe[] = L"uninstall.exe";
+constexpr wchar_t kProductFolder[] = L"StudyFence";
+constexpr wchar_t kShortcutFile[] = L"StudyFence.lnk";
+// In the registry view of programs of this build's kind, where the installer writes it.
+constexpr wchar_t kUninstallKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\StudyFence";
+// The version resource's language and code page (app/app.rc).
+constexpr wchar_t kVersionStrings[] = L"\\StringFileInfo\\080404B0\\";
+constexpr std::uintmax_t kBytesPerKb = 1024;
+
+constexpr auto kSetupTimeout = 60s;
+
+fs::path KnownFolder(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(id, 0, nullptr, &path);
+  fs::path folder = SUCCEEDED(result) ? fs::path(path) : fs::path();
+  CoTaskMemFree(path);
+  return folder;
+}
+
+// Program Files of programs of this build's kind: the 32-bit folder for the 32-bit product.
+fs::path ExpectedInstallFolder() {
+  const KNOWNFOLDERID& programFiles =
+      sizeof(void*) == 8 ? FOLDERID_ProgramFilesX64 : FOLDERID_ProgramFilesX86;
+  return KnownFolder(programFiles) / kProductFolder;
+}
+
+fs::path ShortcutPath() {
+  return KnownFolder(FOLDERID_CommonPrograms) / kShortcutFile;
+}
+
+// Where the shortcut leads; empty when it cannot be read.
+std::wstring ShortcutTarget(const fs::path& shortcut) {
+  winapi::ComPtr<IShellLinkW> link;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              link.put_void()))) {
+    return L"";
+  }
+  winapi::ComPtr<IPersistFile> file;
+  if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())) ||
+      FAILED(file->Load(shortcut.c_str(), STGM_READ))) {
+    return L"";
+  }
+  wchar_t target[MAX_PATH] = {};
+  if (FAILED(link->GetPath(target, MAX_PATH, nullptr, 0)))
+    return L"";
+  return target;
+}
+
+bool UninstallEntryExists() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return false;
+  winapi::UniqueHkey owned(key);
+  return true;
+}
+
+std::optional<std::wstring> EntryString(const wchar_t* name) {
+  wchar_t data[4 * MAX_PATH] = {};
+  DWORD size = sizeof data;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kUninstallKey, name, RRF_RT_REG_SZ, nullptr, data, &size) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return std::wstring(data);
+}
+
+std::optional<DWORD> EntryDword(const wchar_t* name) {
+  DWORD data = 0;
+  DWORD size = sizeof data;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kUninstallKey, name, RRF_RT_REG_DWORD, nullptr, &data,
+                   &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return data;
+}
+
+void DeleteUninstallEntry() {
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstallKey);
+}
+
+// A string of the exe's version resource, as the installed-programs list would show it.
+std::wstring VersionString(const fs::path& exe, const std::wstring& name) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &ignored);
+  std::wstring block(size / sizeof(wchar_t) + 1, L'\0');
+  if (size == 0 || !GetFileVersionInfoW(exe.c_str(), 0, size, block.data()))
+    return L"";
+  void* text = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(block.data(), (kVersionStrings + name).c_str(), &text, &length) ||
+      length == 0) {
+    return L"";
+  }
+  return static_cast<const wchar_t*>(text);
+}
+
+std::optional<std::wstring> StoredPassword() {
+  wchar_t data[4 * MAX_PATH] = {};
+  DWORD size = sizeof data;
+  if (RegGetValueW(HKEY_CURRENT_USER, settings::kSettingsKey, settings::kPasswordValue,
+                   RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return std::wstring(data);
+}
+
+bool Pinned(HWND hwnd) {
+  return IsZoomed(hwnd) && testbed::IsTopmost(hwnd);
+}
+
+class InstallerTest : public testing::Test {
+ protected:
+  // A stored password keeps the first-run setup dialog (which releases the meeting window) away.
+  void SetUp() override {
+    ASSERT_TRUE(com_.Ready());
+    ASSERT_FALSE(folder_.empty());
+    RemoveInstall();
+    testbed::StoreDigest(testbed::kSampleDigest);
+  }
+  void TearDown() override {
+    program_.Kill();
+    RemoveInstall();
+    testbed::ClearSettings();
+  }
+
+  // Everything an install and the program's autostart option leave, removed without the
+  // uninstaller under test.
+  void RemoveInstall() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+    fs::remove(ShortcutPath(), ignored);
+    DeleteUninstallEntry();
+    testbed::DeleteRunValue(settings::kRunKey64);
+    testbed::DeleteRunValue(settings::kRunKey32);
+    testbed::DeleteTask(settings::kLogonTaskName);
+  }
+
+  // The installer returns when it is done.
+  DWORD RunSetup() {
+    Process setup(testbed::BinDir() + L"\\" + kSetupExe, L"/S");
+    return setup.WaitForExit(kSetupTimeout);
+  }
+
+  // Run in place (_?=, the rest of the command line, unquoted), so that it does not hand over to
+  // a copy of itself and return at once: its exit code is the uninstall's.
+  DWORD RunUninstallerInPlace() {
+    Process uninstaller(Uninstaller().wstring(), L"/S _?=" + folder_.wstring());
+    return uninstaller.WaitForExit(kSetupTimeout);
+  }
+
+  void StartProgram() {
+    program_ = Process(Exe().wstring());
+    ASSERT_TRUE(program_.Started());
+    // Shown only from the message loop, which runs only in the copy that owns the mutex.
+    ASSERT_TRUE(WaitUntil([&] {
+      HWND controller = testbed::FindProcessWindow(program_.Id(), L"TfrmAssistant");
+      return controller != nullptr && IsWindowVisible(controller);
+    }));
+  }
+
+  fs::path Exe() const { return folder_ / testbed::kProgramExe; }
+  fs::path Uninstaller() const { return folder_ / kUninstallerExe; }
+
+  winapi::ComApartment com_;
+  const fs::path folder_ = ExpectedInstallFolder();
+  Process program_;
+};
+
+TEST_F(InstallerTest, SilentInstall_PutsProgramShortcutAndEntryInPlace_AndTheProgramGuards) {
+  ASSERT_EQ(RunSetup(), 0u);
+
+  ASSERT_TRUE(fs::is_regular_file(Exe())) << Exe();
+  EXPECT_EQ(fs::file_size(Exe()),
+            fs::file_size(fs::path(testbed::BinDir()) / testbed::kProgramExe));
+  EXPECT_TRUE(fs::is_regular_file(Uninstaller()));
+
+  ASSERT_TRUE(fs::is_regular_file(ShortcutPath())) << ShortcutPath();
+  EXPECT_EQ(fs::path(ShortcutTarget(ShortcutPath())), Exe());
+
+  EXPECT_EQ(EntryString(L"DisplayName"), L"StudyFence");
+  const std::wstring version = VersionString(Exe(), L"ProductVersion");
+  ASSERT_FALSE(version.empty());
+  EXPECT_EQ(EntryString(L"DisplayVersion"), version);
+  EXPECT_EQ(EntryString(L"Publisher"), VersionString(Exe(), L"CompanyName"));
+  EXPECT_EQ(EntryString(L"DisplayIcon"), Exe().wstring());
+  EXPECT_EQ(EntryString(L"UninstallString"), L"\"" + Uninstaller().wstring() + L"\"");
+  const std::optional<DWORD> sizeKb = EntryDword(L"EstimatedSize");
+  ASSERT_TRUE(sizeKb.has_value());
+  const std::uintmax_t filesKb =
+      (fs::file_size(Exe()) + fs::file_size(Uninstaller())) / kBytesPerKb;
+  EXPECT_GE(*sizeKb, fs::file_size(Exe()) / kBytesPerKb);
+  EXPECT_LE(*sizeKb, filesKb + 2);  // each file rounded up
+
+  Process meeting(testbed::BinDir() + L"\\meeting_standin.exe");
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (window = testbed::FindProcessWindow(meeting.Id(), L"MeetingStandIn")); }));
+  ASSERT_FALSE(IsZoomed(window));
+  StartProgram();
+  EXPECT_TRUE(WaitUntil([&] { return Pinned(window); }, 5s));
+}
+
+// Uninstalling the lock would switch it off without its password; an update would end it.
+TEST_F(InstallerTest,
+       WhileTheProgramRuns_SetupAndUninstallRefuse_AfterItEnded_UninstallRemovesAll) {
+  ASSERT_EQ(RunSetup(), 0u);
+  // Registered as the program's setup dialog does it, for the installed copy's kind.
+  winapi::Win32Registry registry;
+  winapi::Win32SystemApi system;
+  winapi::Win32TaskScheduler tasks;
+  settings::SetAutoRun(registry, system, tasks, true);
+  ASSERT_TRUE(testbed::StoredRunValue(testbed::ProgramRunKey()).has_value());
+  ASSERT_TRUE(testbed::TaskExists(settings::kLogonTaskName));
+  StartProgram();
+
+  // An older version's entry, to tell whether a refused update touched the install.
+  constexpr wchar_t kOlderVersion[] = L"0.0.1";
+  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion", REG_SZ,
+                            kOlderVersion, sizeof kOlderVersion),
+            ERROR_SUCCESS);
+  const DWORD setupExit = RunSetup();
+  EXPECT_NE(setupExit, 0u);
+  EXPECT_NE(setupExit, STILL_ACTIVE);
+  EXPECT_EQ(EntryString(L"DisplayVersion"), kOlderVersion);
+
+  const DWORD uninstallExit = RunUninstallerInPlace();
+  EXPECT_NE(uninstallExit, 0u);
+  EXPECT_NE(uninstallExit, STILL_ACTIVE);
+  EXPECT_TRUE(program_.Running());
+  EXPECT_TRUE(fs::is_regular_file(Exe()));
+  EXPECT_TRUE(fs::is_regular_file(Uninstaller()));
+  EXPECT_TRUE(fs::is_regular_file(ShortcutPath()));
+  EXPECT_TRUE(UninstallEntryExists());
+  EXPECT_TRUE(testbed::StoredRunValue(testbed::ProgramRunKey()).has_value());
+  EXPECT_TRUE(testbed::TaskExists(settings::kLogonTaskName));
+
+  program_.Kill();
+  ASSERT_FALSE(program_.Running());
+  // As from the installed-programs list: it hands over to a copy of itself and returns at once.
+  Process uninstaller(Uninstaller().wstring(), L"/S");
+  const auto nothingLeft = [&] {
+    return !fs::exists(folder_) && !fs::exists(ShortcutPath()) && !UninstallEntryExists() &&
+           !testbed::StoredRunValue(testbed::ProgramRunKey()).has_value() &&
+           !testbed::TaskExists(settings::kLogonTaskName);
+  };
+  WaitUntil(nothingLeft, kSetupTimeout);
+  EXPECT_FALSE(fs::exists(folder_));
+  EXPECT_FALSE(fs::exists(ShortcutPath()));
+  EXPECT_FALSE(UninstallEntryExists());
+  EXPECT_FALSE(testbed::StoredRunValue(testbed::ProgramRunKey()).has_value());
+  EXPECT_FALSE(testbed::TaskExists(settings::kLogonTaskName));
+  // A reinstall keeps the password.
+  EXPECT_EQ(StoredPassword(), testbed::kSampleDigest);
+}
+
+}  // namespace
