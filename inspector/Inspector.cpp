@@ -74,12 +74,12 @@ std::wstring Inspector::Maximize() {
   return Requested(sent, kMaximizedPrefix);
 }
 
-std::wstring Inspector::Requested(bool sent, const wchar_t* done) const {
+std::wstring Inspector::Requested(bool sent, const wchar_t* done) {
   const winapi::Hwnd shown = Shown();
   if (shown == nullptr)
     return kNothingToActOn;
   if (!sent)
-    return FormatHandle(shown) + L" " + kWindowGone;
+    return FormatHandle(shown) + L" " + (wm_.IsWindow(shown) ? kRequestRefused : kWindowGone);
   return done + FormatHandle(shown);
 }
 

@@ -45,7 +45,7 @@ class Inspector {
  private:
   std::wstring Found(winapi::Hwnd window);
   // The request's outcome: `done` + handle, or why there was none.
-  std::wstring Requested(bool sent, const wchar_t* done) const;
+  std::wstring Requested(bool sent, const wchar_t* done);
 
   winapi::WindowManager& wm_;
   unsigned long ownProcessId_;

@@ -32,5 +32,8 @@ inline constexpr wchar_t kNothingToActOn[] = L"没有可操作的窗口";
 inline constexpr wchar_t kReleasedPrefix[] = L"已请求取消置顶：";
 inline constexpr wchar_t kMaximizedPrefix[] = L"已请求最大化：";
 inline constexpr wchar_t kWindowGone[] = L"窗口已不存在";
+// Windows keeps a program from acting on the windows of a program with higher rights.
+inline constexpr wchar_t kRequestRefused[] =
+    L"请求被拒绝：该程序的权限可能更高，请以管理员身份运行查看器";
 
 }  // namespace inspector
