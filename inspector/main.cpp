@@ -18,15 +18,7 @@ int RunInspector() {
   Application.MainFormOnTaskBar = true;
   Application.SetTitle(inspector::kCaption);
   Application.CreateForm<inspector::TFrmInspector>();
-  // Whatever escapes the loop fails the message it came with; the inspector goes on until closed.
-  while (!Application.Terminated()) {
-    forms::ContainErrors(
-        [&] {
-          Application.Run();
-          return 0;
-        },
-        0);
-  }
+  Application.RunContained();
   return 0;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes docs/setup-dialog.png, docs/password-prompt.png and docs/about-box.png (each dialog shown
 # by dialogs_preview under Wine on a private display, cropped from a screenshot of the whole
-# screen), and docs/tray-menu.png (the real program's tray menu).
+# screen), docs/tray-menu.png (the real program's tray menu) and docs/inspector.png (the developers'
+# window inspector beside the stand-in meeting window).
 # The preview saves a password, so it runs in a scratch prefix of its own, never the tests' one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ scripts/deps.sh
 wine_env "$root/screenshots"
 build=$(wine_build)
 build_configure "$build"
-build_targets "$build" dialogs_preview StudyFence
+build_targets "$build" dialogs_preview StudyFence StudyFenceInspector meeting_standin
 bin=$(build_dir "$build")/bin
 preview=$bin/dialogs_preview.exe
 trap wine_stop EXIT
@@ -61,3 +62,21 @@ xdotool key Escape
 kill "$guard"
 wait "$guard" 2>/dev/null || true
 echo "screenshots: docs/tray-menu.png"
+
+# The inspector started while the stand-in meeting window is in front shows that window's handle,
+# title, class and "TxGuiFoundation" child. Without a window manager Wine draws no frames on the
+# windows it leaves to one; windows that Wine places itself (unmanaged) show with their captions.
+inspector=StudyFenceInspector.exe
+[[ $build == win64 ]] && inspector=StudyFenceInspector-x64.exe
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+wine "$bin/meeting_standin.exe" >/dev/null 2>&1 &
+meeting=$!
+sleep 2
+wine "$bin/$inspector" >/dev/null 2>&1 &
+tool=$!
+sleep 3  # shown, refreshed, painted
+# The desktop around the two windows is plain black: trimmed away.
+import -window root -trim +repage docs/inspector.png
+kill "$tool" "$meeting"
+wait "$tool" "$meeting" 2>/dev/null || true
+echo "screenshots: docs/inspector.png"
