@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both Windows builds, and starts the program under Wine beside a
 # stand-in meeting window so you can watch it guard: the 32-bit StudyFence.exe where this host
-# runs 32-bit programs, else its 64-bit twin (STUDYFENCE_WIN64_ONLY=1 asks for the twin).
-# Ctrl+C ends it all.
+# runs 32-bit programs, else its 64-bit twin (STUDYFENCE_WIN64_ONLY=1 asks for the twin). It also
+# builds the developers' window inspector, which it does not start. Ctrl+C ends it all.
 set -uo pipefail
 cd "$(dirname "$0")"
 source scripts/steps.sh
@@ -11,7 +11,7 @@ source scripts/wine-env.sh
 
 scripts/deps.sh || exit 1
 for build in win win64; do
-  { build_configure "$build" && build_targets "$build" StudyFence meeting_standin; } || exit 1
+  { build_configure "$build" && build_targets "$build" StudyFence StudyFenceInspector meeting_standin; } || exit 1
 done
 product=$(cd "$(build_dir win)/bin" && pwd)/StudyFence.exe
 
@@ -62,6 +62,7 @@ fi
 echo
 echo "$(basename "$exe") is running under Wine on display $DISPLAY beside a stand-in meeting window."
 echo "The program to copy to a Windows PC: $product (32-bit; it runs on 32- and 64-bit Windows)."
+echo "The developers' window inspector (not for the PC): $(dirname "$product")/StudyFenceInspector.exe"
 if [[ $headless -eq 1 ]]; then
   # The first start in a new prefix is slow (Wine builds its font cache for the Chinese font).
   echo "Taking a screenshot in 25 s..."
