@@ -26,16 +26,8 @@ int RunStudyFence() {
   // handle, the wait then fails rather than timing out, and this copy runs.
   winapi::UniqueHandle mutex(CreateMutexW(nullptr, FALSE, kOneCopyMutex));
   if (WaitForSingleObject(mutex.get(), 0) != WAIT_TIMEOUT) {
-    // Whatever escapes the loop fails the message it came with; guarding goes on until the parent
-    // ends it.
-    while (!Application.Terminated()) {
-      forms::ContainErrors(
-          [&] {
-            Application.Run();
-            return 0;
-          },
-          0);
-    }
+    // Guarding goes on until the parent ends it.
+    Application.RunContained();
   }
   return 0;
 }

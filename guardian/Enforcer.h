@@ -18,11 +18,10 @@ inline constexpr wchar_t kOverflowClass[] = L"NotifyIconOverflowWindow";
 // A meeting window that leaves at most this much free at the bottom still counts as full screen.
 inline constexpr long kBottomAllowance = 100;
 
-// z-order flags: position and size stay, the window is still activated.
-inline constexpr unsigned kZOrderFlags = winapi::kSwpNoMove | winapi::kSwpNoSize;
-// On another program's window the call would otherwise wait for that program to handle it, so a
-// hung meeting program would freeze the guard, the tray menu and the dialogs.
-inline constexpr unsigned kForeignZOrderFlags = kZOrderFlags | winapi::kSwpAsyncWindowPos;
+// Asynchronous on the meeting window: a hung meeting program must not freeze the guard, the tray
+// menu and the dialogs.
+using winapi::kForeignZOrderFlags;
+using winapi::kZOrderFlags;
 
 class Enforcer {
  public:

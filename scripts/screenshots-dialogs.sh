@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes docs/setup-dialog.png, docs/password-prompt.png and docs/about-box.png (each dialog shown
 # by dialogs_preview under Wine on a private display, cropped from a screenshot of the whole
-# screen), docs/tray-menu.png (the real program's tray menu), and docs/installer.png and
+# screen), docs/tray-menu.png (the real program's tray menu), docs/installer.png and
 # docs/installer-finish.png (the installer's first and last pages; the last offers to start the
-# program).
+# program) and docs/inspector.png (the developers' window inspector beside the stand-in meeting
+# window).
 # The preview saves a password and the installer installs, so it runs in a scratch prefix of its
 # own, never the tests' one.
 set -euo pipefail
@@ -17,7 +18,7 @@ scripts/deps.sh
 wine_env "$root/screenshots"
 build=$(wine_build)
 build_configure "$build"
-build_targets "$build" dialogs_preview StudyFence installer
+build_targets "$build" dialogs_preview StudyFence installer StudyFenceInspector meeting_standin
 bin=$(build_dir "$build")/bin
 preview=$bin/dialogs_preview.exe
 trap wine_stop EXIT
@@ -98,3 +99,21 @@ sleep 5
 shoot_desktop docs/installer-finish.png
 kill "$pid"
 wait "$pid" 2>/dev/null || true
+
+# The inspector started while the stand-in meeting window is in front shows that window's handle,
+# title, class and "TxGuiFoundation" child. Without a window manager Wine draws no frames on the
+# windows it leaves to one; windows that Wine places itself (unmanaged) show with their captions.
+inspector=StudyFenceInspector.exe
+[[ $build == win64 ]] && inspector=StudyFenceInspector-x64.exe
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+wine "$bin/meeting_standin.exe" >/dev/null 2>&1 &
+meeting=$!
+sleep 2
+wine "$bin/$inspector" >/dev/null 2>&1 &
+tool=$!
+sleep 3  # shown, refreshed, painted
+# The desktop around the two windows is plain black: trimmed away.
+import -window root -trim +repage docs/inspector.png
+kill "$tool" "$meeting"
+wait "$tool" "$meeting" 2>/dev/null || true
+echo "screenshots: docs/inspector.png"

@@ -23,4 +23,23 @@ using UniqueHicon = Unique<NullTraits<HICON, &::DestroyIcon>>;
 using UniqueHmenu = Unique<NullTraits<HMENU, &::DestroyMenu>>;
 using UniqueHwineventhook = Unique<NullTraits<HWINEVENTHOOK, &::UnhookWinEvent>>;
 
+// A window's device context, released to that window: ReleaseDC needs both.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND hwnd) : hwnd_(hwnd), dc_(::GetDC(hwnd)) {}
+  ~WindowDc() {
+    if (dc_ != nullptr)
+      ::ReleaseDC(hwnd_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+
+  HDC get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HWND hwnd_;
+  HDC dc_;
+};
+
 }  // namespace winapi

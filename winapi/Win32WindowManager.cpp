@@ -61,6 +61,21 @@ Hwnd Win32WindowManager::GetForegroundWindow() {
   return ::GetForegroundWindow();
 }
 
+int Win32WindowManager::GetWindowTextW(Hwnd window, wchar_t* buffer, int maxCount) {
+  if (maxCount > 0)
+    buffer[0] = L'\0';
+  // Sends WM_GETTEXT only to this program's own windows; another program's text is read from the
+  // system's copy.
+  return ::GetWindowTextW(window, buffer, maxCount);
+}
+
+unsigned long Win32WindowManager::WindowProcessId(Hwnd window) {
+  DWORD processId = 0;
+  if (::GetWindowThreadProcessId(window, &processId) == 0)
+    return 0;
+  return processId;
+}
+
 bool Win32WindowManager::IsWindow(Hwnd window) {
   return ::IsWindow(window) != FALSE;
 }

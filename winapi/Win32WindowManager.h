@@ -11,6 +11,8 @@ class Win32WindowManager final : public WindowManager {
   Hwnd FindWindowExW(Hwnd parent, Hwnd childAfter, const wchar_t* className,
                      const wchar_t* title) override;
   Hwnd GetForegroundWindow() override;
+  int GetWindowTextW(Hwnd window, wchar_t* buffer, int maxCount) override;
+  unsigned long WindowProcessId(Hwnd window) override;
   bool IsWindow(Hwnd window) override;
   int GetClassNameW(Hwnd window, wchar_t* buffer, int maxCount) override;
   Hwnd GetDesktopWindow() override;

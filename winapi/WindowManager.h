@@ -26,6 +26,12 @@ constexpr int kSwHide = 0;
 constexpr int kGwlExStyle = -20;
 constexpr long kWsExToolWindow = 0x00000080;
 constexpr int kClassNameMax = 255;
+
+// z-order flags: position and size stay, the window is still activated.
+constexpr unsigned kZOrderFlags = kSwpNoMove | kSwpNoSize;
+// On another program's window the call would otherwise wait for that program to handle it, so a
+// hung program would freeze the caller's windows.
+constexpr unsigned kForeignZOrderFlags = kZOrderFlags | kSwpAsyncWindowPos;
 // More monitors than this are not looked at: the list stays a fixed array, so a tick allocates
 // nothing for it.
 constexpr int kMaxMonitors = 16;
@@ -64,6 +70,12 @@ class WindowManager {
   virtual Hwnd FindWindowExW(Hwnd parent, Hwnd childAfter, const wchar_t* className,
                              const wchar_t* title) = 0;
   virtual Hwnd GetForegroundWindow() = 0;
+  // The window's own text, as the system keeps it: another program's window is not asked, so a
+  // hung program cannot block the caller. Writes at most maxCount characters including the
+  // terminating null; answers the length (0 for a window that is gone).
+  virtual int GetWindowTextW(Hwnd window, wchar_t* buffer, int maxCount) = 0;
+  // The id of the process that made the window; 0 when it is gone.
+  virtual unsigned long WindowProcessId(Hwnd window) = 0;
   // Whether the handle still names a window.
   virtual bool IsWindow(Hwnd window) = 0;
   // Writes at most maxCount characters including the terminating null; answers the length.

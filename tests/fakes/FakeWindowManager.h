@@ -22,7 +22,11 @@ class FakeWindowManager final : public winapi::WindowManager {
     std::wstring className;
     winapi::Hwnd parent = nullptr;
     winapi::Rect rect;
+    unsigned long processId = kOtherProcess;
   };
+
+  // The process every window belongs to unless a test says otherwise.
+  static constexpr unsigned long kOtherProcess = 100;
 
   FakeWindowManager() { desktop_ = Add({"desktop", L"", L"#32769", nullptr, {0, 0, 1280, 800}}); }
 
@@ -36,8 +40,10 @@ class FakeWindowManager final : public winapi::WindowManager {
                            const std::wstring& className, winapi::Rect rect = {}) {
     return Add({name, title, className, nullptr, rect});
   }
-  winapi::Hwnd AddChild(winapi::Hwnd parent, const std::wstring& className) {
-    return Add({windows_[parent].name + ".child", L"", className, parent, {}});
+  winapi::Hwnd AddChild(winapi::Hwnd parent, const std::wstring& className,
+                        const std::wstring& title = L"") {
+    const Window& owner = windows_[parent];
+    return Add({owner.name + ".child", title, className, parent, {}, owner.processId});
   }
   void Remove(winapi::Hwnd handle) {
     windows_.erase(handle);
@@ -74,16 +80,21 @@ class FakeWindowManager final : public winapi::WindowManager {
   }
 
   winapi::Hwnd GetForegroundWindow() override { return foreground; }
+
+  int GetWindowTextW(winapi::Hwnd window, wchar_t* buffer, int maxCount) override {
+    auto it = windows_.find(window);
+    return Copy(it == windows_.end() ? std::wstring() : it->second.title, buffer, maxCount);
+  }
+
+  unsigned long WindowProcessId(winapi::Hwnd window) override {
+    auto it = windows_.find(window);
+    return it == windows_.end() ? 0 : it->second.processId;
+  }
   bool IsWindow(winapi::Hwnd window) override { return windows_.count(window) != 0; }
 
   int GetClassNameW(winapi::Hwnd window, wchar_t* buffer, int maxCount) override {
     auto it = windows_.find(window);
-    if (it == windows_.end() || maxCount <= 0)
-      return 0;
-    std::wstring name = it->second.className.substr(0, maxCount - 1);
-    name.copy(buffer, name.size());
-    buffer[name.size()] = L'\0';
-    return static_cast<int>(name.size());
+    return Copy(it == windows_.end() ? std::wstring() : it->second.className, buffer, maxCount);
   }
 
   winapi::Hwnd GetDesktopWindow() override { return desktop_; }
@@ -163,6 +174,16 @@ class FakeWindowManager final : public winapi::WindowManager {
   }
 
  private:
+  // As the system copies a window's text: cut to fit with its terminating null.
+  static int Copy(const std::wstring& text, wchar_t* buffer, int maxCount) {
+    if (maxCount <= 0)
+      return 0;
+    std::wstring cut = text.substr(0, maxCount - 1);
+    cut.copy(buffer, cut.size());
+    buffer[cut.size()] = L'\0';
+    return static_cast<int>(cut.size());
+  }
+
   static bool SameClass(const std::wstring& a, const wchar_t* b) {
     std::wstring other(b);
     if (a.size() != other.size())

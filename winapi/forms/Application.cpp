@@ -1,5 +1,6 @@
 #include "winapi/forms/Application.h"
 
+#include "winapi/forms/Boundary.h"
 #include "winapi/forms/Form.h"
 
 namespace forms {
@@ -43,6 +44,17 @@ void TApplication::Run() {
   if (mainForm_ != nullptr)
     mainForm_->Show();
   while (HandleMessage()) {
+  }
+}
+
+void TApplication::RunContained() {
+  while (!terminated_) {
+    ContainErrors(
+        [&] {
+          Run();
+          return 0;
+        },
+        0);
   }
 }
 

@@ -42,6 +42,8 @@ class TApplication {
   Form* MainForm() const { return mainForm_; }
 
   void Run();
+  // Runs until Terminate, whatever escapes: an error fails only the message it came with.
+  void RunContained();
   void Terminate();
   bool Terminated() const { return terminated_; }
   // Waits for one message and handles it; false once termination was requested.

@@ -6,7 +6,8 @@ TEdit::TEdit(Form& owner, EditDesign design)
     : Control(owner, {.windowClass = L"EDIT",
                       .bounds = design.bounds,
                       .style = static_cast<DWORD>(ES_LEFT | ES_AUTOHSCROLL |
-                                                  (design.passwordChar != L'\0' ? ES_PASSWORD : 0)),
+                                                  (design.passwordChar != L'\0' ? ES_PASSWORD : 0) |
+                                                  (design.readOnly ? ES_READONLY : 0)),
                       .exStyle = WS_EX_CLIENTEDGE,
                       .tabOrder = design.tabOrder}),
       passwordChar_(design.passwordChar) {}

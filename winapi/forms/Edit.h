@@ -1,4 +1,5 @@
-// A single-line edit box, optionally showing every character as a password character.
+// A single-line edit box, optionally showing every character as a password character, or read-only
+// (its text can still be selected and copied).
 #pragma once
 
 #include "winapi/forms/Control.h"
@@ -9,6 +10,7 @@ struct EditDesign {
   Bounds bounds;
   int tabOrder = kNoTabStop;
   wchar_t passwordChar = L'\0';  // none: the text is shown as typed
+  bool readOnly = false;
 };
 
 class TEdit final : public Control {

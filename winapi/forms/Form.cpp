@@ -12,9 +12,12 @@ namespace forms {
 
 namespace {
 
-DWORD StyleFor(BorderStyle border) {
+DWORD StyleFor(const FormDesign& design) {
   constexpr DWORD kCommon = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  return border == BorderStyle::Dialog ? kCommon | WS_CAPTION | WS_SYSMENU : kCommon;
+  if (design.border != BorderStyle::Dialog)
+    return kCommon;
+  // A window in the taskbar is expected to minimise to it.
+  return kCommon | WS_CAPTION | WS_SYSMENU | (design.taskbarButton ? WS_MINIMIZEBOX : 0);
 }
 
 // Other enabled top-level windows of this thread, disabled while a modal form runs.
@@ -40,9 +43,10 @@ BOOL CALLBACK DisableOne(HWND hwnd, LPARAM param) {
 }  // namespace
 
 void Form::CreateForm(const FormDesign& design) {
-  const DWORD style = StyleFor(design.border);
-  // Exactly the tool-window style, replacing any other: no taskbar button for this window.
-  const DWORD exStyle = WS_EX_TOOLWINDOW;
+  const DWORD style = StyleFor(design);
+  // Exactly the tool-window style, replacing any other: no taskbar button for this window. An
+  // owned window gets one only when it asks for it.
+  const DWORD exStyle = design.taskbarButton ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
   RECT frame{0, 0, design.clientWidth, design.clientHeight};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   const int width = frame.right - frame.left;

@@ -1,5 +1,6 @@
 // A top-level form: created once, shown modally or non-modally, hidden rather than destroyed when
-// closed. Every form is a taskbar-free window: it never shows a taskbar button.
+// closed. A form is a taskbar-free window, which never shows a taskbar button, unless its design
+// asks for one.
 #pragma once
 
 #include <windows.h>
@@ -37,6 +38,9 @@ struct FormDesign {
   const wchar_t* fontFace = L"Tahoma";
   int fontHeight = -11;
   bool stayOnTop = false;
+  // A window of its own in the taskbar, which can be minimised there; only for a program whose
+  // application window does not carry the button.
+  bool taskbarButton = false;
   HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
 };
 
