@@ -37,7 +37,7 @@ void Enforcer::EnforceTick() {
   }
   // The exempt windows other than the meeting window are the parent's, and so is the tray menu:
   // the covers stay below them while they are in front. Before the prompt, which goes above.
-  PlaceCovers((!allowed || foreHwnd == hwndFind) && foreHwnd != menuOwner_);
+  PlaceCovers(!allowed || (foreHwnd == hwndFind && !trayMenuOpen));
   if (PromptShowing()) {
     wm_.SetWindowPos(PromptWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
   }
@@ -89,6 +89,10 @@ bool Enforcer::IsAllowedForeground() {
   if (foreHwnd == SetupWindow())
     return true;
   if (foreHwnd == TrayWnd)
+    return true;
+  // The tray menu is in the always-on-top group too: a meeting window raised while it is open
+  // would hide it, and the parent would choose blind.
+  if (trayMenuOpen)
     return true;
   return std::wcscmp(className, kOverflowClass) == 0;
 }

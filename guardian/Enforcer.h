@@ -32,12 +32,8 @@ class Enforcer {
     setup_ = setup;
     prompt_ = prompt;
   }
-  // Without covers every other monitor stays free. `menuOwner` is the window that is in front
-  // while the tray menu is open: the covers must not go over the menu.
-  void AttachCovers(Covers* covers, winapi::Hwnd menuOwner) {
-    covers_ = covers;
-    menuOwner_ = menuOwner;
-  }
+  // Without covers every other monitor stays free.
+  void AttachCovers(Covers* covers) { covers_ = covers; }
 
   void EnforceTick();
   // TrayWnd becomes the taskbar, or null: at start-up, and when the shell announces a new one.
@@ -51,6 +47,10 @@ class Enforcer {
   winapi::Hwnd foreHwnd = nullptr;
   winapi::Hwnd taskHwnd = nullptr;
   winapi::Hwnd TrayWnd = nullptr;
+  // True while the tray menu is open. The controller is in front then (the menu needs it there),
+  // or the menu's own window; but not only then: the controller also takes the front when it is
+  // shown at start-up and keeps it after the menu closes, and neither is the parent's doing.
+  bool trayMenuOpen = false;
 
  private:
   bool SetupShowing() const { return setup_ != nullptr && setup_->isShow; }
@@ -68,7 +68,6 @@ class Enforcer {
   const GuardedDialog* setup_ = nullptr;
   const GuardedDialog* prompt_ = nullptr;
   Covers* covers_ = nullptr;
-  winapi::Hwnd menuOwner_ = nullptr;
 };
 
 }  // namespace guardian

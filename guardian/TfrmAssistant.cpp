@@ -41,8 +41,7 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
   // through, so the shown main window can be neither seen nor clicked.
   SetWindowLongW(Handle(), GWL_EXSTYLE, GetWindowLongW(Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
   SetLayeredWindowAttributes(Handle(), kTransparentKey, 0, LWA_COLORKEY);
-  // The tray menu's owner: it is in front while the menu is open.
-  enforcer_.AttachCovers(&covers_, Handle());
+  enforcer_.AttachCovers(&covers_);
   Timer1 = std::make_unique<forms::TTimer>(Handle(), kTimer1Id, kTimer1Interval);
   HookWindowEvents();
   CreateTrayIcon();
@@ -136,6 +135,9 @@ LRESULT TfrmAssistant::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
   // A monitor added, removed or moved is covered at once, not only at the next tick.
   if (message == WM_DISPLAYCHANGE)
     ticks_.EventArrived();
+  // wParam TRUE: the menu of TrackPopupMenu, which is only ever the tray menu here.
+  if ((message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP) && wParam != FALSE)
+    enforcer_.trayMenuOpen = message == WM_ENTERMENULOOP;
   if (message == kEventTickMessage) {
     ticks_.RequestedTick();
     return 0;

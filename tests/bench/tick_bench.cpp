@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   winapi::Win32WindowManager wm;
   guardian::Enforcer enforcer(wm);
   guardian::ScreenCovers covers;
-  enforcer.AttachCovers(&covers, nullptr);
+  enforcer.AttachCovers(&covers);
   enforcer.TrayWnd = wm.FindWindowW(guardian::kTaskbarClass, nullptr);
   // The covers' own messages (painting) are handled between ticks, as the program's loop does.
   const auto pump = [] {

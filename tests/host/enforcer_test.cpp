@@ -31,7 +31,8 @@ class FakeDialog final : public guardian::GuardedDialog {
   Hwnd Handle() const override { return handle; }
 };
 
-// The desktop the guard sees: our two dialogs, the taskbar, and whatever a case adds.
+// The desktop the guard sees: our two dialogs, our controller, the taskbar, and whatever a case
+// adds.
 struct Desktop {
   fakes::FakeWindowManager wm;
   Enforcer enforcer{wm};
@@ -40,6 +41,7 @@ struct Desktop {
   Hwnd tray = wm.AddTopLevel("tray", L"", L"Shell_TrayWnd");
   Hwnd overflow = wm.AddTopLevel("overflow", L"", L"NotifyIconOverflowWindow");
   Hwnd other = wm.AddTopLevel("other", L"Notepad", L"Notepad", kHalf);
+  Hwnd controller = wm.AddTopLevel("controller", L"StudyFence", L"TfrmAssistant");
   Hwnd meeting = nullptr;
   Hwnd taskmgr = nullptr;
 
@@ -60,6 +62,7 @@ struct Desktop {
   void AddTaskManager() {
     taskmgr = wm.AddTopLevel("taskmgr", L"任务管理器", L"TaskManagerWindow");
   }
+  Hwnd AddMenuWindow() { return wm.AddTopLevel("menu", L"", L"#32768"); }
 };
 
 struct TickCase {
@@ -134,6 +137,44 @@ const TickCase kTickCases[] = {
      [](Desktop& d) {
        d.meeting = d.AddMeeting("meeting");
        d.wm.foreground = d.wm.AddTopLevel("lookalike", L"", L"notifyiconoverflowwindow");
+     },
+     {kRaiseMeeting}},
+    // The tray menu brings the controller to the front before it opens; the menu itself is in the
+    // always-on-top group, which a raised meeting window would go over.
+    {"TrayMenuOpenControllerInFront_NotRaisedButStillMaximised",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting", kHalf);
+       d.enforcer.trayMenuOpen = true;
+       d.wm.foreground = d.controller;
+     },
+     {kMaximiseMeeting}},
+    {"TrayMenuOpenItsWindowInFront_NotRaised",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.enforcer.trayMenuOpen = true;
+       d.wm.foreground = d.AddMenuWindow();
+     },
+     {}},
+    {"TrayMenuOpenTaskManagerInFront_MinimisedMeetingNotRaised",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.enforcer.trayMenuOpen = true;
+       d.AddTaskManager();
+       d.wm.foreground = d.taskmgr;
+     },
+     {kMinimiseTaskManager}},
+    // Shown at start-up, and after the menu has closed, the controller is in front by itself.
+    {"ControllerInFrontWithoutTheMenu_Raised",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.wm.foreground = d.controller;
+     },
+     {kRaiseMeeting}},
+    // Another program's menu is the child's.
+    {"MenuWindowInFrontWithoutTrayMenu_Raised",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.wm.foreground = d.AddMenuWindow();
      },
      {kRaiseMeeting}},
     {"PromptShowingAndInFront_PromptRaisedMeetingNot",
@@ -306,14 +347,13 @@ class FakeCovers final : public guardian::Covers {
   int shown_ = 0;
 };
 
-// Two monitors side by side; the covers attached, the controller as the tray menu's owner.
+// Two monitors side by side; the covers attached.
 struct TwoMonitors : Desktop {
   FakeCovers covers{wm.log};
-  Hwnd controller = wm.AddTopLevel("controller", L"StudyFence", L"TfrmAssistant");
 
   TwoMonitors() {
     wm.monitors = {kFirst, kSecond};
-    enforcer.AttachCovers(&covers, controller);
+    enforcer.AttachCovers(&covers);
   }
 };
 
@@ -376,12 +416,26 @@ const CoverCase kCoverCases[] = {
        d.wm.foreground = d.prompt.handle;
      },
      {kCoverSecond, kRaiseTaskbar, kRaisePrompt}},
-    {"TrayMenuOpen_CoversNotRaised",
+    {"TrayMenuOpen_NeitherMeetingNorCoversRaised",
+     [](TwoMonitors& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.enforcer.trayMenuOpen = true;
+       d.wm.foreground = d.controller;
+     },
+     {kCoverSecond, kRaiseTaskbar}},
+    // The menu may open on the covered monitor.
+    {"TrayMenuOpenMeetingInFront_CoversNotRaised",
+     [](TwoMonitors& d) {
+       d.wm.foreground = d.meeting = d.AddMeeting("meeting");
+       d.enforcer.trayMenuOpen = true;
+     },
+     {kCoverSecond, kRaiseTaskbar}},
+    {"ControllerInFrontWithoutTheMenu_BothRaised",
      [](TwoMonitors& d) {
        d.meeting = d.AddMeeting("meeting");
        d.wm.foreground = d.controller;
      },
-     {kRaiseMeeting, kCoverSecond, kRaiseTaskbar}},
+     {kRaiseMeeting, kCoverSecondRaised, kRaiseTaskbar}},
     {"TaskbarInFront_CoversNotRaised",
      [](TwoMonitors& d) {
        d.meeting = d.AddMeeting("meeting");

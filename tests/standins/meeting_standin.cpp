@@ -4,6 +4,9 @@
 //   --minimized       start minimised
 //   --title TEXT      another title
 //   --never-maximize  ignore maximise requests, so that the guard asks again on every tick
+//   --full-screen     a borderless window over the whole primary monitor, not maximised (as the
+//                     meeting program's own full-screen mode), so that the guard never asks for a
+//                     maximise, which would also activate it
 // It records on its window the flags of the last request to leave the always-on-top group
 // ("StandIn.ReleaseFlags", with 0x80000000 set), the number of SC_RESTORE commands received
 // ("StandIn.Restores") and the number of SC_MAXIMIZE commands received ("StandIn.Maximizes"):
@@ -88,6 +91,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   bool withChild = true;
   bool minimized = false;
+  bool fullScreen = false;
   int hangAfterMs = -1;
   std::wstring title = L"腾讯会议";
   int argc = 0;
@@ -103,6 +107,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       title = argv[++i];
     if (wcscmp(argv[i], L"--never-maximize") == 0)
       neverMaximize = true;
+    if (wcscmp(argv[i], L"--full-screen") == 0)
+      fullScreen = true;
   }
   LocalFree(argv);
 
@@ -113,8 +119,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = L"MeetingStandIn";
   RegisterClassW(&wc);
-  HWND main = CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 200, 150,
-                              640, 400, nullptr, nullptr, instance, nullptr);
+  HWND main = fullScreen
+                  ? CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_POPUP, 0, 0,
+                                    GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                    nullptr, nullptr, instance, nullptr)
+                  : CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 200,
+                                    150, 640, 400, nullptr, nullptr, instance, nullptr);
 
   if (withChild) {
     WNDCLASSW child{};

@@ -62,6 +62,11 @@ class ProgramTest : public testing::Test {
   // again. The meeting window, raised whenever a window event comes, may cover the tray.
   void Choose(Item item) {
     HWND menu = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenMenu(menu));
+    Pick(menu, item);
+  }
+  void OpenMenu(HWND& menu) {
+    menu = nullptr;
     for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt) {
       testbed::RaiseWineTray();
       const std::vector<HWND> icons = testbed::WineTrayIcons();
@@ -70,6 +75,8 @@ class ProgramTest : public testing::Test {
       WaitUntil([&] { return (menu = testbed::MenuWindowOf(guard_.Id())) != nullptr; }, 3s);
     }
     ASSERT_NE(menu, nullptr) << "no menu opened";
+  }
+  void Pick(HWND menu, Item item) {
     for (int i = 0; i < static_cast<int>(item); ++i)
       PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
     PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
@@ -95,8 +102,8 @@ class ProgramTest : public testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(prompt); }));
   }
 
-  HWND StartMeeting(Process& meeting) {
-    meeting = Process(Exe(L"meeting_standin.exe"));
+  HWND StartMeeting(Process& meeting, const std::wstring& args = L"") {
+    meeting = Process(Exe(L"meeting_standin.exe"), args);
     HWND hwnd = nullptr;
     WaitUntil([&] { return (hwnd = testbed::FindProcessWindow(meeting.Id(), L"MeetingStandIn")); });
     return hwnd;
@@ -204,6 +211,39 @@ TEST_F(ProgramTest, About_NeedsNoPassword_OneWindow_CoveredByTheMeetingWindow) {
     ++aboutWindows;
   }
   EXPECT_EQ(aboutWindows, 1);
+}
+
+// The menu is in the always-on-top group like the pinned meeting window; while it is open the
+// ticks must leave the meeting window below it, or the parent chooses blind.
+TEST_F(ProgramTest, TrayMenuOverAPinnedMeetingWindow_StaysInSightAndItsItemWorks) {
+  Process meeting;
+  // Full screen by itself: a maximise request, which activates the window and so lifts it over
+  // the menu too, is not at stake here (and Wine may drop a maximised window to its normal size).
+  HWND meetingWindow = StartMeeting(meeting, L"--full-screen");
+  Start(/*withPassword=*/true);
+  ASSERT_TRUE(WaitUntil([&] { return testbed::IsTopmost(meetingWindow); }));
+
+  HWND menu = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenMenu(menu));
+  const POINT centre = testbed::Centre(menu);
+  HWND covering = nullptr;
+  // Five ticks; a look at every step, so that a tick that covers it only for a while is seen too.
+  WaitUntil(
+      [&] {
+        HWND at = WindowFromPoint(centre);
+        if (at != menu && covering == nullptr)
+          covering = at;
+        return false;
+      },
+      1s);
+  wchar_t coveringClass[64] = {};
+  GetClassNameW(covering, coveringClass, 64);
+  EXPECT_EQ(covering, nullptr) << "the menu was covered by a window of class "
+                               << testing::PrintToString(std::wstring(coveringClass));
+  EXPECT_TRUE(IsWindowVisible(menu));
+
+  Pick(menu, Item::About);
+  EXPECT_TRUE(WaitUntil([&] { return Visible(Window(L"TAboutBox")); }));
 }
 
 TEST_F(ProgramTest, Exit_RightPassword_EndsWithZero_IconGone_MeetingReleasedButMaximised) {
