@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes docs/setup-dialog.png, docs/password-prompt.png and docs/about-box.png (each dialog shown
 # by dialogs_preview under Wine on a private display, cropped from a screenshot of the whole
-# screen), and docs/tray-menu.png (the real program's tray menu).
+# screen), docs/tray-menu.png (the real program's tray menu) and docs/locked-screen.png (the real
+# program's locked screen while no meeting window exists, shown at half size).
 # The preview saves a password, so it runs in a scratch prefix of its own, never the tests' one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ scripts/deps.sh
 wine_env "$root/screenshots"
 build=$(wine_build)
 build_configure "$build"
-build_targets "$build" dialogs_preview StudyFence
+build_targets "$build" dialogs_preview StudyFence meeting_standin
 bin=$(build_dir "$build")/bin
 preview=$bin/dialogs_preview.exe
 trap wine_stop EXIT
@@ -45,8 +46,10 @@ shoot prompt "输入解锁密码" docs/password-prompt.png
 shoot about "About" docs/about-box.png
 
 # The tray menu of the real program: a right click on its icon in Wine's tray window, which sits
-# at the top left of a display without a virtual desktop.
+# at the top left of a display without a virtual desktop. Without a meeting window the screen
+# would be locked, over the tray window too: the lock is off for this picture.
 wine reg add 'HKCU\Software\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D2A6EE69 /f >/dev/null
+wine reg add 'HKCU\Software\StudyFence' /v lockWithoutMeeting /t REG_DWORD /d 0 /f >/dev/null
 wine "$bin/$(program_exe "$build")" >/dev/null 2>&1 &
 guard=$!
 for i in $(seq 100); do
@@ -61,3 +64,16 @@ xdotool key Escape
 kill "$guard"
 wait "$guard" 2>/dev/null || true
 echo "screenshots: docs/tray-menu.png"
+
+# The locked screen: the lock on, no meeting window, and the meeting program known (the stand-in
+# plays it), so that its button is enabled.
+meeting_path=$(wine winepath -w "$bin/meeting_standin.exe" 2>/dev/null | tr -d '\r')
+wine reg add 'HKCU\Software\StudyFence' /v lockWithoutMeeting /t REG_DWORD /d 1 /f >/dev/null
+wine reg add 'HKCU\Software\StudyFence' /v meetingPath /d "$meeting_path" /f >/dev/null
+wine "$bin/$(program_exe "$build")" >/dev/null 2>&1 &
+guard=$!
+sleep 4  # covered and painted
+import -window root -resize 50% docs/locked-screen.png
+kill "$guard"
+wait "$guard" 2>/dev/null || true
+echo "screenshots: docs/locked-screen.png"

@@ -48,6 +48,42 @@ std::wstring MD5Hex(const std::wstring& text) {
   return hex;
 }
 
+std::uint32_t ReadDwordParam(winapi::Registry& registry, const std::wstring& name,
+                             std::uint32_t missing) {
+  winapi::OpenedKey opened =
+      registry.CreateKey(winapi::Hive::CurrentUser, kSettingsKey, winapi::kKeyRead);
+  if (!opened.key)
+    return missing;
+
+  winapi::RegistryValue value;
+  const long error = opened.key->QueryValue(name, value);
+  if (error == winapi::kErrorFileNotFound)
+    return missing;
+  if (error != winapi::kErrorSuccess) {
+    throw winapi::Win32Error(error, "reading registry value " + Narrow(name));
+  }
+  std::uint32_t number = 0;
+  if (value.type != winapi::kRegDword || value.data.size() != sizeof number) {
+    throw winapi::Win32Error(winapi::kErrorUnsupportedType,
+                             "reading registry value " + Narrow(name) + " as a number");
+  }
+  // REG_DWORD is little-endian, as every Windows processor is.
+  std::memcpy(&number, value.data.data(), sizeof number);
+  return number;
+}
+
+void WriteDwordParam(winapi::Registry& registry, const std::wstring& name, std::uint32_t value) {
+  winapi::OpenedKey opened =
+      registry.CreateKey(winapi::Hive::CurrentUser, kSettingsKey, winapi::kKeyAllAccess);
+  if (!opened.key) {
+    throw winapi::Win32Error(opened.error, "opening HKEY_CURRENT_USER\\" + Narrow(kSettingsKey));
+  }
+  const long error = opened.key->SetDwordValue(name, value);
+  if (error != winapi::kErrorSuccess) {
+    throw winapi::Win32Error(error, "writing registry value " + Narrow(name));
+  }
+}
+
 std::wstring ReadParam(winapi::Registry& registry, const std::wstring& name) {
   std::wstring result;
   // Read access only: a key an administrator made read-only must still yield its digest.

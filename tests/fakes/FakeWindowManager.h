@@ -22,6 +22,8 @@ class FakeWindowManager final : public winapi::WindowManager {
     std::wstring className;
     winapi::Hwnd parent = nullptr;
     winapi::Rect rect;
+    bool visible = true;
+    std::wstring processPath;  // the owning program's file
   };
 
   FakeWindowManager() { desktop_ = Add({"desktop", L"", L"#32769", nullptr, {0, 0, 1280, 800}}); }
@@ -44,6 +46,10 @@ class FakeWindowManager final : public winapi::WindowManager {
     std::erase(order_, handle);
   }
   void SetRect(winapi::Hwnd handle, winapi::Rect rect) { windows_[handle].rect = rect; }
+  void SetVisible(winapi::Hwnd handle, bool visible) { windows_[handle].visible = visible; }
+  void SetProcessPath(winapi::Hwnd handle, const std::wstring& path) {
+    windows_[handle].processPath = path;
+  }
 
   winapi::Hwnd foreground = nullptr;
   std::vector<std::string> log;
@@ -94,6 +100,16 @@ class FakeWindowManager final : public winapi::WindowManager {
       return false;
     rect = it->second.rect;
     return true;
+  }
+
+  bool IsWindowVisible(winapi::Hwnd window) override {
+    auto it = windows_.find(window);
+    return it != windows_.end() && it->second.visible;
+  }
+
+  std::wstring ProcessImagePath(winapi::Hwnd window) override {
+    auto it = windows_.find(window);
+    return it != windows_.end() ? it->second.processPath : L"";
   }
 
   winapi::MonitorList MonitorRects() override { return monitors; }
