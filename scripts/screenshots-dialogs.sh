@@ -31,7 +31,7 @@ shoot() {  # mode, window title, output file
     sleep 0.1
   done
   [[ -n $id ]] || { echo "screenshots: no window \"$title\"" >&2; kill "$pid"; return 1; }
-  sleep 1  # the first paint
+  sleep 4  # the first paint, which in the setup dialog follows its Save (the Task Scheduler is slow)
   local x y w h
   eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print "x=" $NF}
     /Absolute upper-left Y/ {print "y=" $NF} /Width/ {print "w=" $NF} /Height/ {print "h=" $NF}')"

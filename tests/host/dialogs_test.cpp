@@ -292,37 +292,44 @@ class DeniedFrom final : public winapi::Registry {
 };
 
 // The lock setting's write is the second open, the password's the third.
-TEST(SetupSaveOrderTest, LockSettingWriteFails_PasswordNeitherStoredNorTaken) {
+struct DeniedFromCase {
+  const char* name;
+  int firstDenied;
+  bool lockSettingStored;  // in the registry and in memory
+};
+
+void PrintTo(const DeniedFromCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SetupSaveDeniedFromTest : public testing::TestWithParam<DeniedFromCase> {
+ protected:
+  void SetUp() override { settings::sysPassword = kOldDigest; }
+  void TearDown() override {
+    settings::sysPassword.clear();
+    settings::sysLockWithoutMeeting = true;
+  }
+};
+
+TEST_P(SetupSaveDeniedFromTest, LaterStepsNotDone_PasswordKept) {
   FakeRegistry fake;
   fakes::FakeSystemApi system;
   fakes::FakeTaskScheduler tasks;
-  settings::sysPassword = kOldDigest;
-  DeniedFrom registry(fake, 1);
+  DeniedFrom registry(fake, GetParam().firstDenied);
 
   EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, false, registry, system, tasks),
             dialogs::kStatusRunAsAdmin);
-  EXPECT_TRUE(settings::sysLockWithoutMeeting);
   EXPECT_EQ(settings::sysPassword, kOldDigest);
-  EXPECT_TRUE(fake.Key(Hive::CurrentUser, settings::kSettingsKey).empty());
-  settings::sysPassword.clear();
+  FakeRegistry::Values& stored = fake.Key(Hive::CurrentUser, settings::kSettingsKey);
+  EXPECT_EQ(stored.count(settings::kPasswordValue), 0u);
+  EXPECT_EQ(settings::sysLockWithoutMeeting, !GetParam().lockSettingStored);
+  EXPECT_EQ(stored.count(settings::kLockWithoutMeetingValue),
+            GetParam().lockSettingStored ? 1u : 0u);
 }
 
-TEST(SetupSaveOrderTest, PasswordWriteFailsAfterTheLockSetting_SettingStaysTaken) {
-  FakeRegistry fake;
-  fakes::FakeSystemApi system;
-  fakes::FakeTaskScheduler tasks;
-  settings::sysPassword = kOldDigest;
-  DeniedFrom registry(fake, 2);
-
-  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, false, registry, system, tasks),
-            dialogs::kStatusRunAsAdmin);
-  EXPECT_FALSE(settings::sysLockWithoutMeeting);
-  EXPECT_EQ(
-      fake.Key(Hive::CurrentUser, settings::kSettingsKey)[settings::kLockWithoutMeetingValue].data,
-      fakes::DwordData(0));
-  EXPECT_EQ(settings::sysPassword, kOldDigest);
-  settings::sysPassword.clear();
-  settings::sysLockWithoutMeeting = true;
-}
+INSTANTIATE_TEST_SUITE_P(Steps, SetupSaveDeniedFromTest,
+                         testing::Values(DeniedFromCase{"LockSettingWriteFails", 1, false},
+                                         DeniedFromCase{"PasswordWriteFails", 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
