@@ -54,7 +54,7 @@ void Enforcer::EnforceTick() {
 void Enforcer::LockScreens(LockReason reason) {
   const bool allowed = IsAllowedForeground();
   if (covers_ != nullptr) {
-    // A hidden taskbar (auto-hide, or none shown) leaves nothing to keep free.
+    // A hidden taskbar (Wine shows none outside its virtual desktop) leaves nothing to keep free.
     winapi::Rect taskbar;
     const bool taskbarShown =
         TrayWnd != nullptr && wm_.IsWindowVisible(TrayWnd) && wm_.GetWindowRect(TrayWnd, taskbar);
