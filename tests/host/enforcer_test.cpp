@@ -599,6 +599,12 @@ void PrintTo(const LockDecisionCase& c, std::ostream* os) {
 
 class LockDecisionTest : public testing::TestWithParam<LockDecisionCase> {};
 
+// A closed window is logged with its handle's number: only the request's kind is compared.
+std::string KindOf(const std::string& entry) {
+  const size_t closed = entry.find(" closed#");
+  return closed == std::string::npos ? entry : entry.substr(0, closed) + " closed";
+}
+
 TEST_P(LockDecisionTest, CoversAndMessage) {
   const LockDecisionCase& c = GetParam();
   LockDesk d;
@@ -624,10 +630,8 @@ TEST_P(LockDecisionTest, CoversAndMessage) {
   d.wm.log.clear();
 
   d.enforcer.EnforceTick();
-  // The closed window's handle is named by its number; only the requests' kinds matter here.
   for (std::string& entry : d.wm.log)
-    entry = entry.substr(0, entry.find(" closed#")) +
-            (entry.find(" closed#") != std::string::npos ? " closed" : "");
+    entry = KindOf(entry);
   EXPECT_EQ(d.wm.log, c.expected);
 }
 
