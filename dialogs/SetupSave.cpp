@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "settings/GuardSettings.h"
 #include "settings/USysParam.h"
 
 namespace dialogs {
@@ -16,9 +17,9 @@ bool IsPrintableAscii(const std::wstring& text) {
                      [](wchar_t c) { return c >= kFirstPrintable && c <= kLastPrintable; });
 }
 
-std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, winapi::Registry& registry,
-                       winapi::SystemApi& system, winapi::TaskScheduler& tasks,
-                       DigestFunction digestOf) {
+std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lockWithoutMeeting,
+                       winapi::Registry& registry, winapi::SystemApi& system,
+                       winapi::TaskScheduler& tasks, DigestFunction digestOf) {
   if (password.empty())
     return kStatusPasswordEmpty;
   if (!IsPrintableAscii(password))
@@ -28,6 +29,9 @@ std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, winapi::R
     // Inside: a digest that cannot be computed is a failed save like any other.
     const std::wstring digest = digestOf(password);
     settings::SetAutoRun(registry, system, tasks, startAtBoot);
+    // Before the password, which stays the last step: a failure anywhere keeps the old one.
+    settings::WriteLockWithoutMeeting(registry, lockWithoutMeeting);
+    settings::sysLockWithoutMeeting = lockWithoutMeeting;
     settings::WriteParam(registry, settings::kPasswordValue, digest);
     settings::sysPassword = digest;
     return kStatusSaved;

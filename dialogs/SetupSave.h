@@ -1,6 +1,6 @@
 // What the setup dialog's Save button does once the status line reads "saving": check the entry,
-// change the autostart entry, store the digest and take it into memory, in that order. Answers
-// the status line's new text.
+// change the autostart entry, store the lock setting and take it into memory, store the digest and
+// take it into memory, in that order. Answers the status line's new text.
 #pragma once
 
 #include <string>
@@ -25,8 +25,9 @@ bool IsPrintableAscii(const std::wstring& text);
 // How a password becomes its stored form: a parameter, so that a failing one can be staged.
 using DigestFunction = std::wstring (*)(const std::wstring& text);
 
-std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, winapi::Registry& registry,
-                       winapi::SystemApi& system, winapi::TaskScheduler& tasks,
+std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lockWithoutMeeting,
+                       winapi::Registry& registry, winapi::SystemApi& system,
+                       winapi::TaskScheduler& tasks,
                        DigestFunction digestOf = settings::HashPassword);
 
 }  // namespace dialogs

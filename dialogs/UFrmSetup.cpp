@@ -1,6 +1,7 @@
 #include "dialogs/UFrmSetup.h"
 
 #include "dialogs/SetupSave.h"
+#include "settings/USysParam.h"
 
 namespace dialogs {
 
@@ -42,6 +43,11 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, winapi::Registry& registry,
       chkStartup(
           *this,
           {.caption = L"开机启动", .bounds = {122, 105, 97, 17}, .tabOrder = 4, .checked = true}),
+      // In the row of 开机启动, its right edge on the fields'.
+      chkLockWithoutMeeting(*this, {.caption = L"无会议时锁屏",
+                                    .bounds = {232, 105, 97, 17},
+                                    .tabOrder = 5,
+                                    .checked = settings::sysLockWithoutMeeting}),
       registry_(registry),
       system_(system),
       tasks_(tasks) {
@@ -54,8 +60,8 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, winapi::Registry& registry,
 
 void TFrmSetup::btSaveClick() {
   lblInfo.SetCaption(kStatusSaving);
-  lblInfo.SetCaption(
-      SaveSetup(txtPassword.Text(), chkStartup.Checked(), registry_, system_, tasks_));
+  lblInfo.SetCaption(SaveSetup(txtPassword.Text(), chkStartup.Checked(),
+                               chkLockWithoutMeeting.Checked(), registry_, system_, tasks_));
 }
 
 }  // namespace dialogs

@@ -1,5 +1,6 @@
 // FrmSetup: the parent's settings window, shown non-modally and always on top. Save sets the
-// unlock password and the start-at-boot choice and reports on the status line.
+// unlock password, the start-at-boot choice and whether the screens lock without a meeting
+// window, and reports on the status line.
 #pragma once
 
 #include "dialogs/GuardedForm.h"
@@ -27,6 +28,7 @@ class TFrmSetup final : public TGuardedForm {
   forms::TButton btSave;
   forms::TButton btCancel;
   forms::TCheckBox chkStartup;
+  forms::TCheckBox chkLockWithoutMeeting;
 
  private:
   void btSaveClick();

@@ -1,5 +1,6 @@
 // Which screens the guard covers: every monitor but the one that holds the meeting window, so that
-// a second screen is no way around the lock.
+// a second screen is no way around the lock; or, while it locks the screens, every monitor but
+// the taskbar, so that the tray icon stays reachable.
 #pragma once
 
 #include "winapi/WindowManager.h"
@@ -10,5 +11,13 @@ namespace guardian {
 // meeting window (meetingMonitor null): then there is nothing to keep the child at.
 winapi::MonitorList CoverLayout(const winapi::MonitorList& monitors,
                                 const winapi::Rect* meetingMonitor);
+
+// Every monitor, the primary one (the one at the origin) first. The taskbar's rectangle (null:
+// none shown) is left out of the monitor it lies on when it runs along one of its edges.
+winapi::MonitorList LockLayout(const winapi::MonitorList& monitors, const winapi::Rect* taskbar);
+
+// The monitor without the taskbar when it spans one of the monitor's edges; otherwise the whole
+// monitor, as for an empty or floating taskbar, which the covers then leave above them.
+winapi::Rect WithoutTaskbar(const winapi::Rect& monitor, const winapi::Rect& taskbar);
 
 }  // namespace guardian

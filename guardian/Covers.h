@@ -5,13 +5,25 @@
 
 namespace guardian {
 
+// What a cover shows besides being black: a line in its middle and, below it, at most one button,
+// which opens the meeting program.
+struct CoverNotice {
+  const wchar_t* line = nullptr;    // null: the lock's own line
+  const wchar_t* button = nullptr;  // null: no button
+  bool buttonEnabled = false;
+
+  bool operator==(const CoverNotice&) const = default;
+};
+
 class Covers {
  public:
-  // Afterwards exactly these rectangles are covered, and no others. With `raise` the covers go to
-  // the top of the always-on-top group unless nothing but the program's own windows and
-  // `mayStayAbove` (the taskbar) is above them already; otherwise only a new cover goes there,
-  // and the others keep their place. Answers whether any cover went to the top.
-  virtual bool Place(const winapi::MonitorList& rects, bool raise, winapi::Hwnd mayStayAbove) = 0;
+  // Afterwards exactly these rectangles are covered, and no others; the first cover shows
+  // `notice`, the others the lock's own line. With `raise` the covers go to the top of the
+  // always-on-top group unless nothing but the program's own windows and `mayStayAbove` (the
+  // taskbar) is above them already; otherwise only a new cover goes there, and the others keep
+  // their place. Answers whether any cover went to the top.
+  virtual bool Place(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise,
+                     winapi::Hwnd mayStayAbove) = 0;
 
  protected:
   ~Covers() = default;

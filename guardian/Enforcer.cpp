@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "guardian/CoverLayout.h"
+#include "settings/USysParam.h"
 
 namespace guardian {
 
@@ -10,6 +11,14 @@ using winapi::Hwnd;
 
 void Enforcer::EnforceTick() {
   FindMeetingWindow();
+  const LockReason lock = DecideLock({.passwordStored = !settings::sysPassword.empty(),
+                                      .setupOpen = SetupShowing(),
+                                      .meetingWindow = MeetingWindowState(),
+                                      .lockWithoutMeeting = settings::sysLockWithoutMeeting});
+  if (lock != LockReason::None) {
+    LockScreens(lock);
+    return;
+  }
   if (hwndFind == nullptr) {
     Uncover();
     return;
@@ -35,12 +44,40 @@ void Enforcer::EnforceTick() {
   if (!IsFullScreen()) {
     wm_.PostMessageW(hwndFind, winapi::kWmSysCommand, winapi::kScMaximize, 0);
   }
-  // The exempt windows other than the meeting window are the parent's, and so is the tray menu:
-  // the covers stay below them while they are in front. Before the prompt, which goes above.
-  PlaceCovers(!allowed || (foreHwnd == hwndFind && !trayMenuOpen));
+  // Before the prompt, which goes above.
+  GuardCovers(CoversGoOnTop(allowed));
   if (PromptShowing()) {
     wm_.SetWindowPos(PromptWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
   }
+}
+
+void Enforcer::LockScreens(LockReason reason) {
+  const bool allowed = IsAllowedForeground();
+  if (covers_ != nullptr) {
+    // A hidden taskbar (Wine shows none outside its virtual desktop) leaves nothing to keep free.
+    winapi::Rect taskbar;
+    const bool taskbarShown =
+        TrayWnd != nullptr && wm_.IsWindowVisible(TrayWnd) && wm_.GetWindowRect(TrayWnd, taskbar);
+    const bool canStart = program_ != nullptr && program_->CanStart();
+    PlaceCovers(LockLayout(wm_.MonitorRects(), taskbarShown ? &taskbar : nullptr),
+                NoticeFor(reason, canStart), CoversGoOnTop(allowed));
+  }
+  // The parent answers it over the locked screens.
+  if (PromptShowing()) {
+    wm_.SetWindowPos(PromptWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
+  }
+}
+
+MeetingWindow Enforcer::MeetingWindowState() {
+  if (hwndFind == nullptr)
+    return MeetingWindow::NeverSeen;
+  return wm_.IsWindow(hwndFind) ? MeetingWindow::Present : MeetingWindow::Gone;
+}
+
+bool Enforcer::CoversGoOnTop(bool allowed) const {
+  // The exempt windows other than the meeting window are the parent's, and so is the tray menu:
+  // the covers stay below them while they are in front.
+  return !allowed || (foreHwnd == hwndFind && !trayMenuOpen);
 }
 
 void Enforcer::FindMeetingWindow() {
@@ -49,6 +86,8 @@ void Enforcer::FindMeetingWindow() {
   Hwnd candidate = wm_.FindWindowW(nullptr, kMeetingTitle);
   while (candidate != nullptr) {
     if (wm_.FindWindowExW(candidate, nullptr, kMeetingChildClass, nullptr) != nullptr) {
+      if (candidate != hwndFind && program_ != nullptr)
+        program_->WindowFound(candidate);
       hwndFind = candidate;
       return;
     }
@@ -110,17 +149,21 @@ bool Enforcer::IsFullScreen() {
          window.right >= monitor.right && window.bottom >= monitor.bottom - kBottomAllowance;
 }
 
-void Enforcer::PlaceCovers(bool raise) {
+void Enforcer::GuardCovers(bool raise) {
   if (covers_ == nullptr)
     return;
   const winapi::MonitorList monitors = wm_.MonitorRects();
   winapi::Rect meetingMonitor;
   // One monitor needs no cover, and then no question about the meeting window's.
   const bool onMonitor = monitors.size() > 1 && wm_.MonitorRectOf(hwndFind, meetingMonitor);
-  const bool raised =
-      covers_->Place(CoverLayout(monitors, onMonitor ? &meetingMonitor : nullptr), raise, TrayWnd);
-  // A cover spans its whole monitor, the taskbar's too: the taskbar goes back above the covers,
-  // so that the tray stays reachable.
+  PlaceCovers(CoverLayout(monitors, onMonitor ? &meetingMonitor : nullptr), {}, raise);
+}
+
+void Enforcer::PlaceCovers(const winapi::MonitorList& rects, const CoverNotice& notice,
+                           bool raise) {
+  const bool raised = covers_->Place(rects, notice, raise, TrayWnd);
+  // A cover may span the taskbar's monitor, the taskbar too: the taskbar goes back above the
+  // covers, so that the tray stays reachable.
   if (raised && TrayWnd != nullptr) {
     wm_.SetWindowPos(TrayWnd, winapi::kHwndTopmost, 0, 0, 0, 0,
                      kForeignZOrderFlags | winapi::kSwpNoActivate);
@@ -129,7 +172,7 @@ void Enforcer::PlaceCovers(bool raise) {
 
 void Enforcer::Uncover() {
   if (covers_ != nullptr)
-    covers_->Place({}, false, nullptr);
+    covers_->Place({}, {}, false, nullptr);
 }
 
 }  // namespace guardian

@@ -1,11 +1,13 @@
 // The controller's enforcement state and its 200 ms step: keep the meeting window pinned on top and
-// maximised unless an exempt window is in front, cover every other monitor, release the meeting
-// window and uncover the screens while the setup dialog is open, and minimise Task Manager
-// whenever it comes to the front.
+// maximised unless an exempt window is in front, cover every other monitor, lock every screen
+// while no meeting window exists, release the meeting window and uncover the screens while the
+// setup dialog is open, and minimise Task Manager whenever it comes to the front.
 #pragma once
 
 #include "guardian/Covers.h"
 #include "guardian/GuardedDialog.h"
+#include "guardian/LockDecision.h"
+#include "guardian/MeetingProgram.h"
 #include "winapi/WindowManager.h"
 
 namespace guardian {
@@ -32,8 +34,10 @@ class Enforcer {
     setup_ = setup;
     prompt_ = prompt;
   }
-  // Without covers every other monitor stays free.
+  // Without covers every other monitor stays free, and no screen is locked.
   void AttachCovers(Covers* covers) { covers_ = covers; }
+  // Told of every meeting window found; without it the locked screen cannot start the program.
+  void AttachMeetingProgram(MeetingProgram* program) { program_ = program; }
 
   void EnforceTick();
   // TrayWnd becomes the taskbar, or null: at start-up, and when the shell announces a new one.
@@ -60,14 +64,20 @@ class Enforcer {
   bool PromptShowing() const { return prompt_ != nullptr && prompt_->isShow; }
   winapi::Hwnd SetupWindow() const { return setup_ != nullptr ? setup_->Handle() : nullptr; }
   winapi::Hwnd PromptWindow() const { return prompt_ != nullptr ? prompt_->Handle() : nullptr; }
+  MeetingWindow MeetingWindowState();
+  // Every monitor covered but the taskbar, the primary one's cover with the reason's notice.
+  void LockScreens(LockReason reason);
+  bool CoversGoOnTop(bool allowed) const;
   // Covers every monitor but the meeting window's, or none (uncovered).
-  void PlaceCovers(bool raise);
+  void GuardCovers(bool raise);
+  void PlaceCovers(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise);
   void Uncover();
 
   winapi::WindowManager& wm_;
   const GuardedDialog* setup_ = nullptr;
   const GuardedDialog* prompt_ = nullptr;
   Covers* covers_ = nullptr;
+  MeetingProgram* program_ = nullptr;
 };
 
 }  // namespace guardian

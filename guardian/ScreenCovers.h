@@ -1,7 +1,8 @@
-// The cover windows over the monitors the guard does not keep the meeting window on; owned by the
-// controller, so that none outlives the program.
+// The cover windows over the monitors the guard does not keep the meeting window on, or over every
+// monitor while it locks the screens; owned by the controller, so that none outlives the program.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,18 +12,23 @@
 
 namespace guardian {
 
-inline constexpr wchar_t kCoverText[] = L"上课中，此屏幕已锁定";
 inline constexpr wchar_t kCoverFontFace[] = L"Tahoma";  // the program's font
 inline constexpr int kCoverFontHeight = -32;
+inline constexpr int kCoverButtonFontHeight = -16;
 
 class ScreenCovers final : public Covers {
  public:
   ScreenCovers();
 
-  bool Place(const winapi::MonitorList& rects, bool raise, winapi::Hwnd mayStayAbove) override;
+  bool Place(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise,
+             winapi::Hwnd mayStayAbove) override;
+
+  // The button that a notice may show was pressed.
+  std::function<void()> OnButtonClick;
 
  private:
-  winapi::UniqueHfont font_;
+  winapi::UniqueHfont lineFont_;
+  winapi::UniqueHfont buttonFont_;
   // Made and destroyed only when the number of covers changes, not on every tick.
   std::vector<std::unique_ptr<forms::TCover>> covers_;
 };

@@ -1,5 +1,7 @@
 #include "guardian/TfrmAssistant.h"
 
+#include "dialogs/OpenLink.h"
+#include "settings/GuardSettings.h"
 #include "settings/InputPassword.h"
 #include "settings/StoredPassword.h"
 #include "settings/USysParam.h"
@@ -33,6 +35,7 @@ bool IsTopLevel(HWND window) {
 
 TfrmAssistant::TfrmAssistant(forms::TApplication& app)
     : forms::Form(app),
+      meetingProgram_(registry_, app.WindowManager(), system_),
       enforcer_(app.WindowManager()),
       ticks_([this] { enforcer_.EnforceTick(); },
              [this] { return PostMessageW(Handle(), kEventTickMessage, 0, 0) != FALSE; }) {
@@ -42,6 +45,8 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
   SetWindowLongW(Handle(), GWL_EXSTYLE, GetWindowLongW(Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
   SetLayeredWindowAttributes(Handle(), kTransparentKey, 0, LWA_COLORKEY);
   enforcer_.AttachCovers(&covers_);
+  enforcer_.AttachMeetingProgram(&meetingProgram_);
+  covers_.OnButtonClick = [this] { StartMeetingProgram(); };
   Timer1 = std::make_unique<forms::TTimer>(Handle(), kTimer1Id, kTimer1Interval);
   HookWindowEvents();
   CreateTrayIcon();
@@ -50,6 +55,7 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
 
 TfrmAssistant::~TfrmAssistant() {
   settings::sysPassword.clear();
+  settings::sysLockWithoutMeeting = true;
 }
 
 void TfrmAssistant::HookWindowEvents() {
@@ -80,6 +86,8 @@ void TfrmAssistant::CreateTrayIcon() {
 
 void TfrmAssistant::FormCreate() {
   settings::sysPassword = settings::ReadStoredPassword(registry_);
+  settings::sysLockWithoutMeeting = settings::ReadLockWithoutMeeting(registry_);
+  meetingProgram_.Load();
   FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), registry_, system_, tasks_);
   FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), registry_);
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
@@ -110,6 +118,8 @@ void TfrmAssistant::mSetupClick() {
     return;
   FrmSetup->lblInfo.SetCaption(L"");
   FrmSetup->txtPassword.SetText(L"");
+  // The setting in force, not what an unsaved visit left ticked.
+  FrmSetup->chkLockWithoutMeeting.SetChecked(settings::sysLockWithoutMeeting);
   FrmSetup->Show();
 }
 
@@ -117,6 +127,14 @@ void TfrmAssistant::mAboutClick() {
   if (!AboutBox)
     AboutBox = std::make_unique<dialogs::TAboutBox>(Application(), shell_);
   AboutBox->Show();
+}
+
+void TfrmAssistant::StartMeetingProgram() {
+  // The button is disabled without one; the file may have gone since the last tick.
+  if (!meetingProgram_.CanStart())
+    return;
+  // Never this elevated process's rights: the child would have them in the meeting program.
+  dialogs::OpenLink(shell_, Handle(), meetingProgram_.Path().c_str());
 }
 
 void TfrmAssistant::mExitClick() {

@@ -63,9 +63,12 @@ class TfrmAssistant final : public forms::Form {
   void EnsureGuardedDialogs();
   // The password prompt, when a password is stored.
   bool UnlockedByParent();
+  // The locked screen's button: the meeting program, with the desktop user's rights.
+  void StartMeetingProgram();
 
-  // Before the enforcer, which places them.
+  // Before the enforcer, which places them and reports the meeting windows it finds.
   ScreenCovers covers_;
+  MeetingProgram meetingProgram_;
   Enforcer enforcer_;
   TickRunner ticks_;
   std::unique_ptr<forms::TTimer> Timer1;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes docs/setup-dialog.png, docs/password-prompt.png and docs/about-box.png (each dialog shown
 # by dialogs_preview under Wine on a private display, cropped from a screenshot of the whole
-# screen), docs/tray-menu.png (the real program's tray menu), docs/installer.png and
-# docs/installer-finish.png (the installer's first and last pages; the last offers to start the
-# program) and docs/inspector.png (the developers' window inspector beside the stand-in meeting
+# screen), docs/tray-menu.png (the real program's tray menu), docs/locked-screen.png (the real
+# program's locked screen while no meeting window exists, shown at half size), docs/installer.png
+# and docs/installer-finish.png (the installer's first and last pages; the last offers to start
+# the program) and docs/inspector.png (the developers' window inspector beside the stand-in meeting
 # window).
 # The preview saves a password and the installer installs, so it runs in a scratch prefix of its
 # own, never the tests' one.
@@ -34,7 +35,7 @@ shoot() {  # mode, window title, output file
     sleep 0.1
   done
   [[ -n $id ]] || { echo "screenshots: no window \"$title\"" >&2; kill "$pid"; return 1; }
-  sleep 1  # the first paint
+  sleep 4  # the first paint, which in the setup dialog follows its Save (the Task Scheduler is slow)
   local x y w h
   eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print "x=" $NF}
     /Absolute upper-left Y/ {print "y=" $NF} /Width/ {print "w=" $NF} /Height/ {print "h=" $NF}')"
@@ -49,8 +50,10 @@ shoot prompt "输入解锁密码" docs/password-prompt.png
 shoot about "About" docs/about-box.png
 
 # The tray menu of the real program: a right click on its icon in Wine's tray window, which sits
-# at the top left of a display without a virtual desktop.
+# at the top left of a display without a virtual desktop. Without a meeting window the screen
+# would be locked, over the tray window too: the lock is off for this picture.
 wine reg add 'HKCU\Software\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D2A6EE69 /f >/dev/null
+wine reg add 'HKCU\Software\StudyFence' /v lockWithoutMeeting /t REG_DWORD /d 0 /f >/dev/null
 wine "$bin/$(program_exe "$build")" >/dev/null 2>&1 &
 guard=$!
 for i in $(seq 100); do
@@ -65,6 +68,19 @@ xdotool key Escape
 kill "$guard"
 wait "$guard" 2>/dev/null || true
 echo "screenshots: docs/tray-menu.png"
+
+# The locked screen: the lock on, no meeting window, and the meeting program known (the stand-in
+# plays it), so that its button is enabled.
+meeting_path=$(wine winepath -w "$bin/meeting_standin.exe" 2>/dev/null | tr -d '\r')
+wine reg add 'HKCU\Software\StudyFence' /v lockWithoutMeeting /t REG_DWORD /d 1 /f >/dev/null
+wine reg add 'HKCU\Software\StudyFence' /v meetingPath /d "$meeting_path" /f >/dev/null
+wine "$bin/$(program_exe "$build")" >/dev/null 2>&1 &
+guard=$!
+sleep 4  # covered and painted
+import -window root -resize 50% docs/locked-screen.png
+kill "$guard"
+wait "$guard" 2>/dev/null || true
+echo "screenshots: docs/locked-screen.png"
 
 # The installer's pages, in a virtual desktop of Wine's, so that the window's frame and icon show;
 # the installer's window is centred in it.

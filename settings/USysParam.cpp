@@ -48,43 +48,76 @@ std::wstring MD5Hex(const std::wstring& text) {
   return hex;
 }
 
-std::wstring ReadParam(winapi::Registry& registry, const std::wstring& name) {
-  std::wstring result;
+namespace {
+
+// The stored value: false when the key cannot be opened (silent: it reads as nothing stored) or
+// the value is missing; throws winapi::Win32Error when it cannot be read.
+bool QueryStored(winapi::Registry& registry, const std::wstring& name,
+                 winapi::RegistryValue& value) {
   // Read access only: a key an administrator made read-only must still yield its digest.
   winapi::OpenedKey opened =
       registry.CreateKey(winapi::Hive::CurrentUser, kSettingsKey, winapi::kKeyRead);
-  // An open failure is silent: it reads as nothing stored.
   if (!opened.key)
-    return result;
-
-  winapi::RegistryValue value;
+    return false;
   const long error = opened.key->QueryValue(name, value);
   if (error == winapi::kErrorFileNotFound)
-    return result;
+    return false;
   if (error != winapi::kErrorSuccess) {
     throw winapi::Win32Error(error, "reading registry value " + Narrow(name));
   }
-  if (value.data.empty())
-    return result;
-  if (value.type != winapi::kRegSz && value.type != winapi::kRegExpandSz) {
-    throw winapi::Win32Error(winapi::kErrorUnsupportedType,
-                             "reading registry value " + Narrow(name) + " as a string");
-  }
-  result = StringFromRegistryData(value.data);
-  return result;
+  return true;
 }
 
-void WriteParam(winapi::Registry& registry, const std::wstring& name, const std::wstring& value) {
+// Stores a value through `write`; throws winapi::Win32Error when the key cannot be opened or the
+// write fails.
+template <typename Write>
+void Store(winapi::Registry& registry, const std::wstring& name, Write write) {
   winapi::OpenedKey opened =
       registry.CreateKey(winapi::Hive::CurrentUser, kSettingsKey, winapi::kKeyAllAccess);
   // Raised rather than ignored: the caller would otherwise report a password saved that is not.
   if (!opened.key) {
     throw winapi::Win32Error(opened.error, "opening HKEY_CURRENT_USER\\" + Narrow(kSettingsKey));
   }
-  const long error = opened.key->SetStringValue(name, value);
+  const long error = write(*opened.key);
   if (error != winapi::kErrorSuccess) {
     throw winapi::Win32Error(error, "writing registry value " + Narrow(name));
   }
+}
+
+}  // namespace
+
+std::wstring ReadParam(winapi::Registry& registry, const std::wstring& name) {
+  winapi::RegistryValue value;
+  if (!QueryStored(registry, name, value) || value.data.empty())
+    return L"";
+  if (value.type != winapi::kRegSz && value.type != winapi::kRegExpandSz) {
+    throw winapi::Win32Error(winapi::kErrorUnsupportedType,
+                             "reading registry value " + Narrow(name) + " as a string");
+  }
+  return StringFromRegistryData(value.data);
+}
+
+void WriteParam(winapi::Registry& registry, const std::wstring& name, const std::wstring& value) {
+  Store(registry, name, [&](winapi::RegistryKey& key) { return key.SetStringValue(name, value); });
+}
+
+std::uint32_t ReadDwordParam(winapi::Registry& registry, const std::wstring& name,
+                             std::uint32_t missing) {
+  winapi::RegistryValue value;
+  if (!QueryStored(registry, name, value))
+    return missing;
+  std::uint32_t number = 0;
+  if (value.type != winapi::kRegDword || value.data.size() != sizeof number) {
+    throw winapi::Win32Error(winapi::kErrorUnsupportedType,
+                             "reading registry value " + Narrow(name) + " as a number");
+  }
+  // REG_DWORD is little-endian, as every Windows processor is.
+  std::memcpy(&number, value.data.data(), sizeof number);
+  return number;
+}
+
+void WriteDwordParam(winapi::Registry& registry, const std::wstring& name, std::uint32_t value) {
+  Store(registry, name, [&](winapi::RegistryKey& key) { return key.SetDwordValue(name, value); });
 }
 
 bool IsWin64(winapi::SystemApi& system) {

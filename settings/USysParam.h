@@ -2,6 +2,7 @@
 // the autostart registration.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "winapi/Registry.h"
@@ -13,6 +14,8 @@ namespace settings {
 // Relative to the hive's root: the registry refuses a sub-key path with a leading backslash.
 inline constexpr wchar_t kSettingsKey[] = L"Software\\StudyFence";
 inline constexpr wchar_t kPasswordValue[] = L"password";
+inline constexpr wchar_t kLockWithoutMeetingValue[] = L"lockWithoutMeeting";
+inline constexpr wchar_t kMeetingPathValue[] = L"meetingPath";
 
 // The Run key that 32-bit programs see, named for each kind of system; opened in the 64-bit view,
 // where the explicit "Wow6432Node" path reaches it on 64-bit Windows.
@@ -25,6 +28,9 @@ inline constexpr unsigned long kAutoRunAccess = winapi::kKeyWrite | winapi::kKey
 // The stored password text held in memory, in either form (settings/PasswordHash.h); empty means
 // no password is set.
 inline std::wstring sysPassword;
+// Whether the screens are locked while no meeting window exists: loaded at start-up, replaced by a
+// successful save (settings/GuardSettings.h).
+inline bool sysLockWithoutMeeting = true;
 
 // 32 upper-case hex characters: MD5 of the text converted with code page 20127.
 std::wstring MD5Hex(const std::wstring& text);
@@ -34,6 +40,13 @@ std::wstring MD5Hex(const std::wstring& text);
 std::wstring ReadParam(winapi::Registry& registry, const std::wstring& name);
 // Throws winapi::Win32Error when the key cannot be opened or the value cannot be written.
 void WriteParam(winapi::Registry& registry, const std::wstring& name, const std::wstring& value);
+
+// Answers `missing` when the key cannot be opened or the value is missing; throws
+// winapi::Win32Error when the value cannot be read as a REG_DWORD.
+std::uint32_t ReadDwordParam(winapi::Registry& registry, const std::wstring& name,
+                             std::uint32_t missing);
+// Throws winapi::Win32Error when the key cannot be opened or the value cannot be written.
+void WriteDwordParam(winapi::Registry& registry, const std::wstring& name, std::uint32_t value);
 
 bool IsWin64(winapi::SystemApi& system);
 // Enabling registers the logon task (settings/LogonTask.h) and stores the executable's full path

@@ -40,6 +40,7 @@ class RegistryKey {
   virtual long QueryValue(const std::wstring& name, RegistryValue& value) = 0;
   // Stores the text as REG_SZ, with its terminating null.
   virtual long SetStringValue(const std::wstring& name, const std::wstring& text) = 0;
+  virtual long SetDwordValue(const std::wstring& name, std::uint32_t value) = 0;
   virtual long DeleteValue(const std::wstring& name) = 0;
 };
 

@@ -1,5 +1,6 @@
-// What the autostart registration needs from the platform: the two kernel32 functions that tell a
-// 64-bit system, looked up at run time because older systems lack them, and the executable's path.
+// What the settings need from the platform: the two kernel32 functions that tell a 64-bit system,
+// looked up at run time because older systems lack them, the executable's path (for autostart),
+// and whether a file is there (the meeting program's).
 #pragma once
 
 #include <functional>
@@ -35,6 +36,8 @@ class SystemApi {
   virtual GetNativeSystemInfoFn GetNativeSystemInfo(Module module) = 0;
   // The full path of the running executable, however long; throws winapi::Win32Error on failure.
   virtual std::wstring GetModuleFileNameW() = 0;
+  // Whether a file (not a folder) of that path exists now.
+  virtual bool FileExists(const std::wstring& path) = 0;
 };
 
 }  // namespace winapi

@@ -43,6 +43,12 @@ class Win32RegistryKey final : public RegistryKey {
                           reinterpret_cast<const BYTE*>(text.c_str()), size);
   }
 
+  long SetDwordValue(const std::wstring& name, std::uint32_t value) override {
+    const DWORD data = value;
+    return RegSetValueExW(key_.get(), name.c_str(), 0, REG_DWORD,
+                          reinterpret_cast<const BYTE*>(&data), sizeof data);
+  }
+
   long DeleteValue(const std::wstring& name) override {
     return RegDeleteValueW(key_.get(), name.c_str());
   }

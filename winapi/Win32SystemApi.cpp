@@ -77,4 +77,9 @@ std::wstring Win32SystemApi::GetModuleFileNameW() {
   }
 }
 
+bool Win32SystemApi::FileExists(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 }  // namespace winapi

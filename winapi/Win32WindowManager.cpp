@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "winapi/Win32Handles.h"
 #include "winapi/forms/Boundary.h"
 
 namespace winapi {
@@ -17,6 +18,9 @@ static_assert(kSwHide == SW_HIDE && kGwlExStyle == GWL_EXSTYLE);
 static_assert(kWsExToolWindow == WS_EX_TOOLWINDOW);
 
 namespace {
+
+// MAX_PATH doubled this often reaches the longest path Windows allows (32,767 characters).
+constexpr int kPathAttempts = 8;
 
 Rect ToRect(const RECT& r) {
   return {r.left, r.top, r.right, r.bottom};
@@ -96,6 +100,33 @@ bool Win32WindowManager::GetWindowRect(Hwnd window, Rect& rect) {
     return false;
   rect = ToRect(r);
   return true;
+}
+
+bool Win32WindowManager::IsWindowVisible(Hwnd window) {
+  return ::IsWindowVisible(window) != FALSE;
+}
+
+std::wstring Win32WindowManager::ProcessImagePath(Hwnd window) {
+  DWORD processId = 0;
+  if (::GetWindowThreadProcessId(window, &processId) == 0)
+    return L"";
+  // The limited right is granted for other users' and elevated processes too.
+  UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process)
+    return L"";
+  // Paths may exceed MAX_PATH; the call fails rather than cut one, so grow and ask again.
+  std::wstring path(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < kPathAttempts; ++attempt) {
+    DWORD size = static_cast<DWORD>(path.size());
+    if (::QueryFullProcessImageNameW(process.get(), 0, path.data(), &size)) {
+      path.resize(size);
+      return path;
+    }
+    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+      return L"";
+    path.resize(path.size() * 2);
+  }
+  return L"";
 }
 
 MonitorList Win32WindowManager::MonitorRects() {

@@ -17,6 +17,8 @@ class Win32WindowManager final : public WindowManager {
   int GetClassNameW(Hwnd window, wchar_t* buffer, int maxCount) override;
   Hwnd GetDesktopWindow() override;
   bool GetWindowRect(Hwnd window, Rect& rect) override;
+  bool IsWindowVisible(Hwnd window) override;
+  std::wstring ProcessImagePath(Hwnd window) override;
   MonitorList MonitorRects() override;
   bool MonitorRectOf(Hwnd window, Rect& rect) override;
   bool SetWindowPos(Hwnd window, Hwnd insertAfter, int x, int y, int cx, int cy,

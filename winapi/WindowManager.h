@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "winapi/Handle.h"
 
@@ -82,6 +83,9 @@ class WindowManager {
   virtual int GetClassNameW(Hwnd window, wchar_t* buffer, int maxCount) = 0;
   virtual Hwnd GetDesktopWindow() = 0;
   virtual bool GetWindowRect(Hwnd window, Rect& rect) = 0;
+  virtual bool IsWindowVisible(Hwnd window) = 0;
+  // The full path of the executable whose process owns the window; empty when it cannot be read.
+  virtual std::wstring ProcessImagePath(Hwnd window) = 0;
   // Every monitor of the desktop.
   virtual MonitorList MonitorRects() = 0;
   // The rectangle of the monitor that holds the window (the nearest one when it lies on none);

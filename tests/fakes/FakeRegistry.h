@@ -24,6 +24,12 @@ inline std::vector<std::uint8_t> StringData(const std::wstring& text) {
   return data;
 }
 
+// REG_DWORD data: four bytes, little-endian.
+inline std::vector<std::uint8_t> DwordData(std::uint32_t value) {
+  return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+          static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
 class FakeRegistry final : public winapi::Registry {
  public:
   using Values = std::map<std::wstring, winapi::RegistryValue>;
@@ -41,6 +47,7 @@ class FakeRegistry final : public winapi::Registry {
   long deleteError = winapi::kErrorSuccess;
 
   std::vector<Open> opens;
+  int writes = 0;  // value writes attempted, failed ones too
 
   Values& Key(winapi::Hive hive, const std::wstring& path) { return keys_[{hive, path}]; }
   bool HasKey(winapi::Hive hive, const std::wstring& path) const {
@@ -72,9 +79,18 @@ class FakeRegistry final : public winapi::Registry {
     }
 
     long SetStringValue(const std::wstring& name, const std::wstring& text) override {
+      ++registry_.writes;
       if (registry_.setError != winapi::kErrorSuccess)
         return registry_.setError;
       values_[name] = {winapi::kRegSz, StringData(text)};
+      return winapi::kErrorSuccess;
+    }
+
+    long SetDwordValue(const std::wstring& name, std::uint32_t value) override {
+      ++registry_.writes;
+      if (registry_.setError != winapi::kErrorSuccess)
+        return registry_.setError;
+      values_[name] = {winapi::kRegDword, DwordData(value)};
       return winapi::kErrorSuccess;
     }
 

@@ -1,6 +1,8 @@
-// A platform whose kernel32 can lack either export, fail to load, or fail the WOW64 query.
+// A platform whose kernel32 can lack either export, fail to load, or fail the WOW64 query, and
+// whose file system holds the files a test names.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "winapi/SystemApi.h"
@@ -44,6 +46,9 @@ class FakeSystemApi final : public winapi::SystemApi {
     return [this] { return nativeArchitecture; };
   }
   std::wstring GetModuleFileNameW() override { return executablePath; }
+  bool FileExists(const std::wstring& path) override { return files.contains(path); }
+
+  std::set<std::wstring> files;
 
  private:
   // Any non-null value serves: the fake only compares it.

@@ -23,6 +23,8 @@ class FakeWindowManager final : public winapi::WindowManager {
     winapi::Hwnd parent = nullptr;
     winapi::Rect rect;
     unsigned long processId = kOtherProcess;
+    bool visible = true;
+    std::wstring processPath;  // the owning program's file
   };
 
   // The process every window belongs to unless a test says otherwise.
@@ -50,6 +52,10 @@ class FakeWindowManager final : public winapi::WindowManager {
     std::erase(order_, handle);
   }
   void SetRect(winapi::Hwnd handle, winapi::Rect rect) { windows_[handle].rect = rect; }
+  void SetVisible(winapi::Hwnd handle, bool visible) { windows_[handle].visible = visible; }
+  void SetProcessPath(winapi::Hwnd handle, const std::wstring& path) {
+    windows_[handle].processPath = path;
+  }
 
   winapi::Hwnd foreground = nullptr;
   std::vector<std::string> log;
@@ -105,6 +111,16 @@ class FakeWindowManager final : public winapi::WindowManager {
       return false;
     rect = it->second.rect;
     return true;
+  }
+
+  bool IsWindowVisible(winapi::Hwnd window) override {
+    auto it = windows_.find(window);
+    return it != windows_.end() && it->second.visible;
+  }
+
+  std::wstring ProcessImagePath(winapi::Hwnd window) override {
+    auto it = windows_.find(window);
+    return it != windows_.end() ? it->second.processPath : L"";
   }
 
   winapi::MonitorList MonitorRects() override { return monitors; }

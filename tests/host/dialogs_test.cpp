@@ -65,7 +65,10 @@ void PrintTo(const SaveCase& c, std::ostream* os) {
 class SetupSaveTest : public testing::TestWithParam<SaveCase> {
  protected:
   void SetUp() override { settings::sysPassword = kOldDigest; }
-  void TearDown() override { settings::sysPassword.clear(); }
+  void TearDown() override {
+    settings::sysPassword.clear();
+    settings::sysLockWithoutMeeting = true;
+  }
 
   FakeRegistry::Values& Settings() { return fake_.Key(Hive::CurrentUser, settings::kSettingsKey); }
   FakeRegistry::Values& RunKey() { return fake_.Key(Hive::LocalMachine, settings::kRunKey64); }
@@ -82,7 +85,18 @@ TEST_P(SetupSaveTest, SaveSetup_ReportsAndStoresInOrder) {
   tasks_.registerError = c.taskError;
   HiveDenied registry(fake_, c.denied);
 
-  EXPECT_EQ(dialogs::SaveSetup(c.password, c.startAtBoot, registry, system_, tasks_), c.status);
+  // Unticked, the opposite of what is in memory, so that taking it over shows.
+  EXPECT_EQ(dialogs::SaveSetup(c.password, c.startAtBoot, false, registry, system_, tasks_),
+            c.status);
+
+  // Stored and taken over exactly when the digest is: no row fails between the two.
+  if (c.digestStored) {
+    EXPECT_EQ(Settings()[settings::kLockWithoutMeetingValue].data, fakes::DwordData(0));
+    EXPECT_FALSE(settings::sysLockWithoutMeeting);
+  } else {
+    EXPECT_EQ(Settings().count(settings::kLockWithoutMeetingValue), 0u);
+    EXPECT_TRUE(settings::sysLockWithoutMeeting);
+  }
 
   if (c.digestStored) {
     // Stored and taken into memory in the PBKDF2 form, which the password unlocks.
@@ -225,7 +239,7 @@ TEST(SetupSaveOrderTest, RefusedPassword_TouchesNoRegistryKey) {
   fakes::FakeSystemApi system;
   fakes::FakeTaskScheduler tasks;
   for (const wchar_t* password : {L"", L"密码ab"}) {
-    dialogs::SaveSetup(password, true, registry, system, tasks);
+    dialogs::SaveSetup(password, true, true, registry, system, tasks);
   }
   EXPECT_TRUE(registry.opens.empty());
 }
@@ -239,7 +253,7 @@ TEST(SetupSaveOrderTest, DigestFails_FailureTextAndNothingTouched) {
     throw winapi::Win32Error(87, "converting the password");
   };
 
-  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, registry, system, tasks, failingDigest),
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, true, registry, system, tasks, failingDigest),
             dialogs::kStatusRunAsAdmin);
   EXPECT_TRUE(registry.opens.empty());
   EXPECT_TRUE(tasks.tasks.empty());
@@ -247,16 +261,75 @@ TEST(SetupSaveOrderTest, DigestFails_FailureTextAndNothingTouched) {
   settings::sysPassword.clear();
 }
 
-TEST(SetupSaveOrderTest, AutostartIsChangedBeforeThePasswordIsStored) {
+TEST(SetupSaveOrderTest, AutostartThenLockSettingThenPassword) {
   FakeRegistry registry;
   fakes::FakeSystemApi system;
   fakes::FakeTaskScheduler tasks;
-  dialogs::SaveSetup(L"newpass", true, registry, system, tasks);
+  dialogs::SaveSetup(L"newpass", true, false, registry, system, tasks);
 
-  ASSERT_EQ(registry.opens.size(), 2u);
+  ASSERT_EQ(registry.opens.size(), 3u);
   EXPECT_EQ(registry.opens[0].hive, Hive::LocalMachine);
   EXPECT_EQ(registry.opens[1].hive, Hive::CurrentUser);
+  EXPECT_EQ(registry.opens[2].hive, Hive::CurrentUser);
   settings::sysPassword.clear();
+  settings::sysLockWithoutMeeting = true;
 }
+
+// Opens work until the given one; that one and every later one are refused.
+class DeniedFrom final : public winapi::Registry {
+ public:
+  DeniedFrom(winapi::Registry& inner, int firstDenied) : inner_(inner), left_(firstDenied) {}
+
+  winapi::OpenedKey CreateKey(Hive hive, const std::wstring& path, unsigned long access) override {
+    if (left_-- <= 0)
+      return {kAccessDenied, nullptr};
+    return inner_.CreateKey(hive, path, access);
+  }
+
+ private:
+  winapi::Registry& inner_;
+  int left_;
+};
+
+// The lock setting's write is the second open, the password's the third.
+struct DeniedFromCase {
+  const char* name;
+  int firstDenied;
+  bool lockSettingStored;  // in the registry and in memory
+};
+
+void PrintTo(const DeniedFromCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SetupSaveDeniedFromTest : public testing::TestWithParam<DeniedFromCase> {
+ protected:
+  void SetUp() override { settings::sysPassword = kOldDigest; }
+  void TearDown() override {
+    settings::sysPassword.clear();
+    settings::sysLockWithoutMeeting = true;
+  }
+};
+
+TEST_P(SetupSaveDeniedFromTest, LaterStepsNotDone_PasswordKept) {
+  FakeRegistry fake;
+  fakes::FakeSystemApi system;
+  fakes::FakeTaskScheduler tasks;
+  DeniedFrom registry(fake, GetParam().firstDenied);
+
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, false, registry, system, tasks),
+            dialogs::kStatusRunAsAdmin);
+  EXPECT_EQ(settings::sysPassword, kOldDigest);
+  FakeRegistry::Values& stored = fake.Key(Hive::CurrentUser, settings::kSettingsKey);
+  EXPECT_EQ(stored.count(settings::kPasswordValue), 0u);
+  EXPECT_EQ(settings::sysLockWithoutMeeting, !GetParam().lockSettingStored);
+  EXPECT_EQ(stored.count(settings::kLockWithoutMeetingValue),
+            GetParam().lockSettingStored ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SetupSaveDeniedFromTest,
+                         testing::Values(DeniedFromCase{"LockSettingWriteFails", 1, false},
+                                         DeniedFromCase{"PasswordWriteFails", 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeRegistry.h"
+#include "fakes/FakeSystemApi.h"
 #include "fakes/FakeWindowManager.h"
+#include "guardian/CoverTexts.h"
+#include "settings/GuardSettings.h"
+#include "settings/USysParam.h"
 
 namespace {
 
@@ -322,12 +327,27 @@ std::string Text(const Rect& r) {
          std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
 }
 
+// The notice as the log shows it; nothing for none.
+std::string Describe(const guardian::CoverNotice& notice) {
+  std::string text;
+  if (notice.line == guardian::kOpenMeetingLine)
+    text += " \"open the meeting program\"";
+  else if (notice.line == guardian::kAskParentLine)
+    text += " \"ask a parent\"";
+  else if (notice.line != nullptr)
+    text += " \"another line\"";
+  if (notice.button != nullptr)
+    text += notice.buttonEnabled ? " with its button" : " with its button disabled";
+  return text;
+}
+
 // Writes into the window manager's log, so that a case sees the covers' place among the other
 // requests of the tick.
 class FakeCovers final : public guardian::Covers {
  public:
   explicit FakeCovers(std::vector<std::string>& log) : log_(log) {}
-  bool Place(const winapi::MonitorList& rects, bool raise, Hwnd) override {
+  bool Place(const winapi::MonitorList& rects, const guardian::CoverNotice& notice, bool raise,
+             Hwnd) override {
     std::string entry = "Covers";
     for (const Rect& r : rects)
       entry += " " + Text(r);
@@ -335,6 +355,7 @@ class FakeCovers final : public guardian::Covers {
       entry += " none";
     else if (raise)
       entry += " raised";
+    entry += Describe(notice);
     log_.push_back(entry);
     // New covers go to the top as well.
     const bool raised = (raise && !rects.empty()) || rects.size() > shown_;
@@ -519,5 +540,247 @@ const FullScreenCase kTwoMonitorFullScreenCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, IsFullScreenOnTwoMonitorsTest,
                          testing::ValuesIn(kTwoMonitorFullScreenCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- every screen locked without a meeting window ------------------------------------------------
+
+constexpr wchar_t kMeetingExe[] = L"C:\\Program Files\\Tencent\\WeMeet\\wemeetapp.exe";
+constexpr wchar_t kStoredPassword[] = L"5EBE2294ECD0E0F08EAB7690D2A6EE69";
+const std::string kLockedWithButton =
+    "Covers " + Text(kFirst) + " raised \"open the meeting program\" with its button";
+const std::string kLockedAskingAParent =
+    "Covers " + Text(kFirst) + " raised \"ask a parent\" with its button disabled";
+
+// One monitor, the covers attached, a password stored and the lock on unless a case says
+// otherwise; the meeting program's file is there.
+struct LockDesk : Desktop {
+  FakeCovers covers{wm.log};
+  fakes::FakeRegistry registry;
+  fakes::FakeSystemApi system;
+  guardian::MeetingProgram program{registry, wm, system};
+
+  LockDesk() {
+    enforcer.AttachCovers(&covers);
+    enforcer.AttachMeetingProgram(&program);
+    settings::sysPassword = kStoredPassword;
+    system.files.insert(kMeetingExe);
+  }
+  ~LockDesk() {
+    settings::sysPassword.clear();
+    settings::sysLockWithoutMeeting = true;
+  }
+
+  Hwnd AddMeetingOfProgram(Rect rect = kMaximised) {
+    Hwnd h = AddMeeting("meeting", rect);
+    wm.SetProcessPath(h, kMeetingExe);
+    return h;
+  }
+  // A meeting window that was guarded for a tick and then closed.
+  void MeetingClosed() {
+    meeting = AddMeetingOfProgram();
+    enforcer.EnforceTick();
+    wm.Remove(meeting);
+    wm.log.clear();
+  }
+};
+
+// The decision: whether the screens lock, from the four things it depends on.
+struct LockDecisionCase {
+  const char* name;
+  bool passwordStored;
+  bool setupOpen;
+  guardian::MeetingWindow meetingWindow;
+  bool lockWithoutMeeting;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const LockDecisionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LockDecisionTest : public testing::TestWithParam<LockDecisionCase> {};
+
+// A closed window is logged with its handle's number: only the request's kind is compared.
+std::string KindOf(const std::string& entry) {
+  const size_t closed = entry.find(" closed#");
+  return closed == std::string::npos ? entry : entry.substr(0, closed) + " closed";
+}
+
+TEST_P(LockDecisionTest, CoversAndMessage) {
+  const LockDecisionCase& c = GetParam();
+  LockDesk d;
+  switch (c.meetingWindow) {
+    case guardian::MeetingWindow::Present:
+      d.meeting = d.AddMeetingOfProgram();
+      break;
+    case guardian::MeetingWindow::Gone:
+      d.MeetingClosed();
+      break;
+    case guardian::MeetingWindow::NeverSeen:
+      // Known from an earlier run.
+      d.registry.Key(winapi::Hive::CurrentUser,
+                     settings::kSettingsKey)[settings::kMeetingPathValue] = {
+          winapi::kRegSz, fakes::StringData(kMeetingExe)};
+      d.program.Load();
+      break;
+  }
+  if (!c.passwordStored)
+    settings::sysPassword.clear();
+  d.setup.isShow = c.setupOpen;
+  settings::sysLockWithoutMeeting = c.lockWithoutMeeting;
+  d.wm.log.clear();
+
+  d.enforcer.EnforceTick();
+  for (std::string& entry : d.wm.log)
+    entry = KindOf(entry);
+  EXPECT_EQ(d.wm.log, c.expected);
+}
+
+using guardian::MeetingWindow;
+const std::string kTaskbarLifted = "SetWindowPos tray TOPMOST NOMOVE NOSIZE NOACTIVATE ASYNC";
+
+const LockDecisionCase kLockDecisionCases[] = {
+    {"NeverSeen_Locked",
+     true,
+     false,
+     MeetingWindow::NeverSeen,
+     true,
+     {kLockedWithButton, kTaskbarLifted}},
+    {"Gone_Locked", true, false, MeetingWindow::Gone, true, {kLockedWithButton, kTaskbarLifted}},
+    {"Present_Guarded", true, false, MeetingWindow::Present, true, {kRaiseMeeting, kNoCovers}},
+    // First run: nothing to unlock with yet.
+    {"NoPassword_NeverSeen_NotLocked", false, false, MeetingWindow::NeverSeen, true, {kNoCovers}},
+    {"NoPassword_Gone_AsWithoutTheLock",
+     false,
+     false,
+     MeetingWindow::Gone,
+     true,
+     {"SetWindowPos closed", "PostMessage closed", kNoCovers}},
+    {"SetupOpen_NeverSeen_NotLocked", true, true, MeetingWindow::NeverSeen, true, {kNoCovers}},
+    {"SetupOpen_Gone_NotLocked",
+     true,
+     true,
+     MeetingWindow::Gone,
+     true,
+     {kNoCovers, "SetWindowPos closed", kRaiseSetup}},
+    {"SettingOff_NeverSeen_NotLocked", true, false, MeetingWindow::NeverSeen, false, {kNoCovers}},
+    {"SettingOff_Gone_AsWithoutTheLock",
+     true,
+     false,
+     MeetingWindow::Gone,
+     false,
+     {"SetWindowPos closed", "PostMessage closed", kNoCovers}},
+    {"SettingOff_Present_Guarded",
+     true,
+     false,
+     MeetingWindow::Present,
+     false,
+     {kRaiseMeeting, kNoCovers}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockDecisionTest, testing::ValuesIn(kLockDecisionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What else the locked screens do, and what they leave to the parent.
+struct LockCase {
+  const char* name;
+  std::function<void(LockDesk&)> arrange;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LockTickTest : public testing::TestWithParam<LockCase> {};
+
+TEST_P(LockTickTest, MakesExactlyTheseRequests) {
+  LockDesk d;
+  GetParam().arrange(d);
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, GetParam().expected);
+}
+
+const LockCase kLockCases[] = {
+    {"ProgramNeverSeen_AParentIsAskedAndTheButtonDisabled",
+     [](LockDesk&) {},
+     {kLockedAskingAParent, kTaskbarLifted}},
+    {"ProgramFileGone_AParentIsAsked",
+     [](LockDesk& d) {
+       d.MeetingClosed();
+       d.system.files.clear();
+     },
+     {kLockedAskingAParent, kTaskbarLifted}},
+    {"TaskbarAtTheBottom_LeftFree",
+     [](LockDesk& d) {
+       d.MeetingClosed();
+       d.wm.SetRect(d.tray, {0, 760, 1280, 800});
+     },
+     {"Covers (0,0)-(1280,760) raised \"open the meeting program\" with its button",
+      kTaskbarLifted}},
+    {"TaskbarHidden_WholeMonitor",
+     [](LockDesk& d) {
+       d.MeetingClosed();
+       d.wm.SetRect(d.tray, {0, 760, 1280, 800});
+       d.wm.SetVisible(d.tray, false);
+     },
+     {kLockedWithButton, kTaskbarLifted}},
+    // The primary monitor's cover has the message, wherever the system lists it.
+    {"TwoMonitors_BothCoveredThePrimaryFirst",
+     [](LockDesk& d) {
+       d.MeetingClosed();
+       d.wm.monitors = {kSecond, kFirst};
+     },
+     {"Covers " + Text(kFirst) + " " + Text(kSecond) +
+          " raised \"open the meeting program\" with its button",
+      kTaskbarLifted}},
+    {"TaskManagerInFront_StillMinimised",
+     [](LockDesk& d) {
+       d.AddTaskManager();
+       d.wm.foreground = d.taskmgr;
+     },
+     {kMinimiseTaskManager, kLockedAskingAParent, kTaskbarLifted}},
+    {"PromptShowing_RaisedAboveTheCovers",
+     [](LockDesk& d) { d.prompt.isShow = true; },
+     {kLockedAskingAParent, kTaskbarLifted, kRaisePrompt}},
+    {"PromptInFront_CoversNotRaisedOverIt",
+     [](LockDesk& d) {
+       d.enforcer.EnforceTick();
+       d.prompt.isShow = true;
+       d.wm.foreground = d.prompt.handle;
+     },
+     {"Covers " + Text(kFirst) + " \"ask a parent\" with its button disabled", kRaisePrompt}},
+    {"TrayMenuOpen_CoversNotRaisedOverIt",
+     [](LockDesk& d) {
+       d.enforcer.EnforceTick();
+       d.enforcer.trayMenuOpen = true;
+       d.wm.foreground = d.controller;
+     },
+     {"Covers " + Text(kFirst) + " \"ask a parent\" with its button disabled"}},
+    {"MeetingWindowOpened_CoversGiveWay",
+     [](LockDesk& d) {
+       d.enforcer.EnforceTick();
+       d.meeting = d.AddMeetingOfProgram();
+     },
+     {kRaiseMeeting, kNoCovers}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockTickTest, testing::ValuesIn(kLockCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LockTick, MeetingProgramLearnedFromTheWindowFoundAndRemembered) {
+  LockDesk d;
+  d.meeting = d.AddMeetingOfProgram();
+  d.enforcer.EnforceTick();
+  const auto& stored = d.registry.Key(winapi::Hive::CurrentUser,
+                                      settings::kSettingsKey)[settings::kMeetingPathValue];
+  EXPECT_EQ(stored.type, winapi::kRegSz);
+  EXPECT_EQ(stored.data, fakes::StringData(kMeetingExe));
+
+  // The same window again: nothing written.
+  const int writes = d.registry.writes;
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.registry.writes, writes);
+}
 
 }  // namespace

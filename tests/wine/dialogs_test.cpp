@@ -62,6 +62,17 @@ std::wstring StoredDigest() {
   return data;
 }
 
+// The stored lock setting, if any.
+std::optional<DWORD> StoredLockWithoutMeeting() {
+  DWORD value = 0;
+  DWORD bytes = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, L"lockWithoutMeeting", RRF_RT_REG_DWORD,
+                   nullptr, &value, &bytes) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 bool RunValueExists() {
   return RegGetValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValue, RRF_RT_ANY, nullptr, nullptr,
                       nullptr) == ERROR_SUCCESS;
@@ -417,11 +428,20 @@ TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
       {s.btSave.Handle(), {152, 140, 75, 25}, L"保存"},
       {s.btCancel.Handle(), {254, 140, 75, 25}, L"关闭"},
       {s.chkStartup.Handle(), {122, 105, 97, 17}, L"开机启动"},
+      {s.chkLockWithoutMeeting.Handle(), {232, 105, 97, 17}, L"无会议时锁屏"},
   };
   ExpectLayout(table);
   EXPECT_EQ(SendMessageW(s.txtPassword.Handle(), EM_GETPASSWORDCHAR, 0, 0), L'*');
   EXPECT_EQ(SendMessageW(s.cmbAllowApp.Handle(), CB_GETCOUNT, 0, 0), 1);
   EXPECT_TRUE(s.chkStartup.Checked());
+  EXPECT_TRUE(s.chkLockWithoutMeeting.Checked());
+}
+
+// Read at start-up: the box shows what was saved, not its default.
+TEST_F(DialogsTest, Setup_LockBoxShowsTheStoredSetting) {
+  testbed::StoreLockWithoutMeeting(false);
+  StartController();
+  EXPECT_FALSE(SetupDialog().chkLockWithoutMeeting.Checked());
 }
 
 TEST_F(DialogsTest, Setup_TabWalksTheControlsInTabOrder) {
@@ -431,14 +451,14 @@ TEST_F(DialogsTest, Setup_TabWalksTheControlsInTabOrder) {
   ASSERT_EQ(GetFocus(), s.txtPassword.Handle());
 
   std::vector<HWND> focus;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 6; ++i) {
     PressKey(VK_TAB);
     RunFor(100ms);
     focus.push_back(GetFocus());
   }
-  EXPECT_EQ(focus,
-            (std::vector<HWND>{s.cmbAllowApp.Handle(), s.btSave.Handle(), s.btCancel.Handle(),
-                               s.chkStartup.Handle(), s.txtPassword.Handle()}));
+  EXPECT_EQ(focus, (std::vector<HWND>{s.cmbAllowApp.Handle(), s.btSave.Handle(),
+                                      s.btCancel.Handle(), s.chkStartup.Handle(),
+                                      s.chkLockWithoutMeeting.Handle(), s.txtPassword.Handle()}));
 }
 
 // What the parent sees and what is stored, for each row of the Save button's outcomes.
@@ -450,7 +470,8 @@ struct SaveCase {
   const wchar_t* lockedKey;
   std::wstring status;
   bool digestStored;
-  bool autostart;  // the Run value and the logon task
+  bool autostart;           // the Run value and the logon task
+  bool untickLock = false;  // clear the lock-without-meeting box first
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) {
@@ -472,6 +493,8 @@ TEST_P(SaveTest, Save_ReportsAndStores) {
   EnterSetupPassword(c.typed);
   if (c.untick)
     ClickOn(SetupDialog().chkStartup.Handle());
+  if (c.untickLock)
+    ClickOn(SetupDialog().chkLockWithoutMeeting.Handle());
   ClickOn(SetupDialog().btSave.Handle());
 
   EXPECT_TRUE(StatusIs(c.status)) << testing::PrintToString(SetupDialog().lblInfo.Caption());
@@ -483,6 +506,10 @@ TEST_P(SaveTest, Save_ReportsAndStores) {
     EXPECT_EQ(StoredDigest(), L"");
   }
   EXPECT_EQ(settings::sysPassword, StoredDigest());
+  // Stored with the digest; no row fails between the two writes.
+  EXPECT_EQ(StoredLockWithoutMeeting(),
+            c.digestStored ? std::optional<DWORD>(c.untickLock ? 0 : 1) : std::nullopt);
+  EXPECT_EQ(settings::sysLockWithoutMeeting, !(c.digestStored && c.untickLock));
   EXPECT_EQ(RunValueExists(), c.autostart);
   EXPECT_EQ(testbed::TaskExists(settings::kLogonTaskName), c.autostart);
   EXPECT_TRUE(SetupDialog().Visible());  // a save never closes the dialog
@@ -494,6 +521,8 @@ INSTANTIATE_TEST_SUITE_P(
                              true, true},
                     SaveCase{"SavedWithoutAutostart", L"newpass", true, nullptr, nullptr,
                              dialogs::kStatusSaved, true, false},
+                    SaveCase{"SavedWithoutLock", L"newpass", false, nullptr, nullptr,
+                             dialogs::kStatusSaved, true, true, /*untickLock=*/true},
                     SaveCase{"EmptyPassword", L"", false, nullptr, nullptr,
                              dialogs::kStatusPasswordEmpty, false, false},
                     SaveCase{"ChinesePassword", L"密码ab", false, nullptr, nullptr,

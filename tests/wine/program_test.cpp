@@ -304,4 +304,140 @@ TEST_F(ProgramTest, SecondCopy_ShowsItsIconThenEndsWithZero_LeavingOneIcon) {
   EXPECT_TRUE(guard_.Running());
 }
 
+// --- the screens locked while no meeting window exists -------------------------------------------
+
+constexpr POINT kAboveTheMiddle{640, 200};
+constexpr wchar_t kCoverClass[] = L"TStudyFenceCover";
+
+// Case-insensitive: Windows paths are.
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  return lstrcmpiW(a.c_str(), b.c_str()) == 0;
+}
+
+std::wstring TextOf(HWND hwnd) {
+  wchar_t text[256] = {};
+  GetWindowTextW(hwnd, text, 256);
+  return text;
+}
+
+class LockedScreenTest : public ProgramTest {
+ protected:
+  // The guard's cover that a click at the point reaches, in the always-on-top group, or null.
+  HWND CoverAt(POINT point) const {
+    HWND at = WindowFromPoint(point);
+    HWND root = at != nullptr ? GetAncestor(at, GA_ROOT) : nullptr;
+    DWORD process = 0;
+    GetWindowThreadProcessId(root, &process);
+    if (process != guard_.Id() || !testbed::HasClass(root, kCoverClass) ||
+        !testbed::IsTopmost(root)) {
+      return nullptr;
+    }
+    return root;
+  }
+  bool Uncovered() const {
+    HWND cover = Window(kCoverClass);
+    return cover == nullptr || !IsWindowVisible(cover);
+  }
+  // Waits for the locked screen with this line, and answers its button.
+  HWND LockedWith(const wchar_t* line) {
+    HWND cover = nullptr;
+    WaitUntil([&] {
+      cover = CoverAt(kAboveTheMiddle);
+      return cover != nullptr && TextOf(cover) == line;
+    });
+    EXPECT_NE(cover, nullptr) << "not locked";
+    EXPECT_EQ(TextOf(cover), line);
+    HWND button = cover != nullptr ? FindWindowExW(cover, nullptr, L"Button", nullptr) : nullptr;
+    EXPECT_TRUE(Visible(button));
+    return button;
+  }
+  // Covers the whole screen but the taskbar, which Wine leaves at 0 x 0 here.
+  void ExpectWholeScreenCovered(HWND cover) {
+    RECT bounds{};
+    GetWindowRect(cover, &bounds);
+    EXPECT_EQ(bounds.left, 0);
+    EXPECT_EQ(bounds.top, 0);
+    EXPECT_EQ(bounds.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(bounds.bottom, GetSystemMetrics(SM_CYSCREEN));
+  }
+};
+
+constexpr wchar_t kOpenMeetingLine[] = L"请打开腾讯会议上课";
+constexpr wchar_t kAskParentLine[] = L"请家长打开腾讯会议";
+
+TEST_F(LockedScreenTest, NoMeetingWindow_LockedUntilItsButtonStartsTheMeetingProgramAgain) {
+  testbed::StoreDigest(kStored);
+  StartProgram();
+  // Never seen yet: nothing to start.
+  HWND button = LockedWith(kAskParentLine);
+  EXPECT_FALSE(IsWindowEnabled(button));
+  ExpectWholeScreenCovered(CoverAt(kAboveTheMiddle));
+
+  Process meeting;
+  HWND meetingWindow = StartMeeting(meeting);
+  // Guarded: in front it is not raised (it is exempt), but it is maximised.
+  EXPECT_TRUE(WaitUntil([&] { return Uncovered() && testbed::CoversScreen(meetingWindow); }));
+  const auto remembered = regexe::QueryValue(kSettingsKeyForRegExe, L"meetingPath");
+  ASSERT_TRUE(remembered.has_value());
+  EXPECT_EQ(remembered->type, L"REG_SZ");
+  EXPECT_TRUE(SamePath(remembered->data, Exe(L"meeting_standin.exe"))) << remembered->data;
+
+  meeting.Kill();
+  button = LockedWith(kOpenMeetingLine);
+  ASSERT_TRUE(Visible(button));
+  EXPECT_TRUE(IsWindowEnabled(button));
+
+  ASSERT_TRUE(testbed::XdotoolClick(testbed::Centre(button), testbed::kLeftButton));
+  HWND again = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    return (again = FindWindowW(L"MeetingStandIn", nullptr)) != nullptr;
+  })) << "the button started nothing";
+  DWORD againId = 0;
+  GetWindowThreadProcessId(again, &againId);
+  // Started by the desktop shell, not by the elevated guard.
+  EXPECT_NE(testbed::ParentProcessId(againId), guard_.Id());
+  EXPECT_TRUE(WaitUntil([&] { return Uncovered() && testbed::CoversScreen(again); }));
+  testbed::EndProcess(againId);
+}
+
+TEST_F(LockedScreenTest, Locked_PromptAndSetupAboveTheCovers_ExitRemovesThem) {
+  Process meeting;
+  StartMeeting(meeting);
+  Start(/*withPassword=*/true);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return regexe::QueryValue(kSettingsKeyForRegExe, L"meetingPath").has_value(); }));
+  meeting.Kill();
+  LockedWith(kOpenMeetingLine);
+
+  // Wine's tray window, at the top left, is under the cover (Choose lifts it as a click needs).
+  Choose(Item::Setup);
+  HWND prompt = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return Visible(prompt = Window(L"TFrmPassword")); }));
+  // Several ticks with the prompt open and the screen locked around it.
+  testbed::Pump(1s);
+  EXPECT_EQ(GetAncestor(WindowFromPoint(testbed::Centre(prompt)), GA_ROOT), prompt);
+  EXPECT_NE(CoverAt(kAboveTheMiddle), nullptr);
+  AnswerPrompt(kPassword);
+
+  HWND setup = Window(L"TFrmSetup");
+  ASSERT_TRUE(WaitUntil([&] { return Visible(setup); }));
+  EXPECT_TRUE(WaitUntil([&] { return Uncovered(); })) << "the covers stay while the setup is open";
+  EXPECT_EQ(GetAncestor(WindowFromPoint(testbed::Centre(setup)), GA_ROOT), setup);
+  PostMessageW(setup, WM_CLOSE, 0, 0);
+  LockedWith(kOpenMeetingLine);
+
+  Choose(Item::Exit);
+  AnswerPrompt(kPassword);
+  EXPECT_EQ(guard_.WaitForExit(15s), 0u);
+  EXPECT_EQ(CoverAt(kAboveTheMiddle), nullptr);
+}
+
+TEST_F(LockedScreenTest, LockWithoutMeetingOff_NothingCovered) {
+  testbed::StoreDigest(kStored);
+  testbed::StoreLockWithoutMeeting(false);
+  StartProgram();
+  // Five ticks.
+  EXPECT_FALSE(WaitUntil([&] { return !Uncovered(); }, 1s));
+}
+
 }  // namespace

@@ -1,13 +1,16 @@
 #include "winapi/forms/Cover.h"
 
-#include <utility>
-
 namespace forms {
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"TStudyFenceCover";
 constexpr COLORREF kTextColour = RGB(255, 255, 255);
+constexpr int kButtonId = 1;
+constexpr int kButtonWidth = 160;
+constexpr int kButtonHeight = 40;
+// Between the middle, where the line ends, and the button.
+constexpr int kButtonGap = 24;
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -15,7 +18,7 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-TCover::TCover(std::wstring text, HFONT font) : text_(std::move(text)), font_(font) {
+TCover::TCover(HFONT lineFont, HFONT buttonFont) : lineFont_(lineFont) {
   CreateArgs args{kClassName};
   args.style = WS_POPUP;
   // No taskbar button, and a click neither activates it nor takes the foreground from the window
@@ -23,6 +26,38 @@ TCover::TCover(std::wstring text, HFONT font) : text_(std::move(text)), font_(fo
   args.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
   args.background = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   CreateHandle(args);
+  // Hidden and disabled, as Show starts from.
+  button_ = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_DISABLED | BS_PUSHBUTTON, 0, 0,
+                            kButtonWidth, kButtonHeight, Handle(),
+                            reinterpret_cast<HMENU>(kButtonId), GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont), FALSE);
+}
+
+void TCover::Show(const wchar_t* line, const wchar_t* button, bool buttonEnabled) {
+  const bool buttonShown = button[0] != L'\0';
+  if (line != line_ || buttonShown != !buttonCaption_.empty()) {
+    line_ = line;
+    SetWindowTextW(Handle(), line_.c_str());
+    // The line moves up to make room for the button.
+    InvalidateRect(Handle(), nullptr, TRUE);
+  }
+  if (button != buttonCaption_) {
+    buttonCaption_ = button;
+    SetWindowTextW(button_, buttonCaption_.c_str());
+    LayOutButton();
+    ShowWindow(button_, buttonShown ? SW_SHOWNA : SW_HIDE);
+  }
+  if (buttonEnabled != buttonEnabled_) {
+    buttonEnabled_ = buttonEnabled;
+    EnableWindow(button_, buttonEnabled_ ? TRUE : FALSE);
+  }
+}
+
+void TCover::LayOutButton() {
+  RECT client;
+  GetClientRect(Handle(), &client);
+  SetWindowPos(button_, nullptr, (client.right - kButtonWidth) / 2, client.bottom / 2 + kButtonGap,
+               kButtonWidth, kButtonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool TCover::Place(const RECT& bounds, bool raise, HWND mayStayAbove) {
@@ -64,8 +99,14 @@ void TCover::Paint() {
   GetClientRect(Handle(), &client);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kTextColour);
-  HGDIOBJ old = SelectObject(dc, font_);
-  DrawTextW(dc, text_.c_str(), -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  HGDIOBJ old = SelectObject(dc, lineFont_);
+  UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  if (!buttonCaption_.empty()) {
+    // Above the middle, with the button below it.
+    client.bottom /= 2;
+    format = DT_CENTER | DT_BOTTOM | DT_SINGLELINE;
+  }
+  DrawTextW(dc, line_.c_str(), -1, &client, format);
   SelectObject(dc, old);
   EndPaint(Handle(), &ps);
 }
@@ -78,8 +119,13 @@ LRESULT TCover::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       Paint();
       return 0;
     case WM_SIZE:
-      // The text stays in the middle of a moved or resized monitor.
+      // The text and the button stay in the middle of a moved or resized monitor.
+      LayOutButton();
       InvalidateRect(Handle(), nullptr, TRUE);
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kButtonId && HIWORD(wParam) == BN_CLICKED && OnButtonClick)
+        OnButtonClick();
       return 0;
     default:
       return DefaultHandler(message, wParam, lParam);

@@ -1,6 +1,7 @@
 #include "support/TestBed.h"
 
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <vector>
 
@@ -158,6 +159,33 @@ bool IsTopmost(HWND hwnd) {
 void StoreDigest(const wchar_t* digest) {
   const DWORD bytes = static_cast<DWORD>((lstrlenW(digest) + 1) * sizeof(wchar_t));
   RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\StudyFence", L"password", REG_SZ, digest, bytes);
+}
+
+void StoreLockWithoutMeeting(bool lock) {
+  const DWORD value = lock ? 1 : 0;
+  RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\StudyFence", L"lockWithoutMeeting", REG_DWORD,
+                  &value, sizeof value);
+}
+
+DWORD ParentProcessId(DWORD processId) {
+  const HANDLE raw = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (raw == INVALID_HANDLE_VALUE)
+    return 0;
+  winapi::UniqueHandle snapshot(raw);
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+       more = Process32NextW(snapshot.get(), &entry)) {
+    if (entry.th32ProcessID == processId)
+      return entry.th32ParentProcessID;
+  }
+  return 0;
+}
+
+void EndProcess(DWORD processId) {
+  winapi::UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, processId));
+  if (process)
+    TerminateProcess(process.get(), 0);
 }
 
 void ClearSettings() {

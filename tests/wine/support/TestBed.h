@@ -62,6 +62,10 @@ void Pump(std::chrono::milliseconds duration);
 HWND FindProcessWindow(DWORD processId, const wchar_t* className);
 
 bool IsTopmost(HWND hwnd);
+// The process that started it, or 0 when it is not running.
+DWORD ParentProcessId(DWORD processId);
+// Ends a process the test did not start itself (one started through the desktop shell).
+void EndProcess(DWORD processId);
 // Covers the whole screen (up to the 100-pixel allowance at the bottom), as the guard wants it.
 bool CoversScreen(HWND hwnd);
 
@@ -75,6 +79,10 @@ inline constexpr wchar_t kSampleStored[] =
 
 // Stores a password digest as the program's setting, so it starts without the first-run dialog.
 void StoreDigest(const wchar_t* digest);
+
+// Stores whether the screens lock while no meeting window exists (missing means they do). Tests
+// about something else that run no meeting stand-in turn it off.
+void StoreLockWithoutMeeting(bool lock);
 
 // Removes the stored settings so the program starts as on a fresh account.
 void ClearSettings();

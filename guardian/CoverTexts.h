@@ -1,0 +1,14 @@
+// What the covers say.
+#pragma once
+
+namespace guardian {
+
+// On every cover that shows nothing else.
+inline constexpr wchar_t kCoverText[] = L"上课中，此屏幕已锁定";
+
+// On the primary monitor's cover while no meeting window exists.
+inline constexpr wchar_t kOpenMeetingLine[] = L"请打开腾讯会议上课";
+inline constexpr wchar_t kAskParentLine[] = L"请家长打开腾讯会议";
+inline constexpr wchar_t kOpenMeetingButton[] = L"打开腾讯会议";
+
+}  // namespace guardian

@@ -1,0 +1,28 @@
+// When the guard locks every screen instead of guarding a meeting window, and what the lock then
+// tells the child: small tables, so that another reason to lock is one more row in each.
+#pragma once
+
+#include "guardian/Covers.h"
+
+namespace guardian {
+
+enum class MeetingWindow { Present, Gone, NeverSeen };
+
+struct LockInputs {
+  bool passwordStored;
+  bool setupOpen;
+  MeetingWindow meetingWindow;
+  bool lockWithoutMeeting;  // the parent's setting
+};
+
+enum class LockReason { None, NoMeetingWindow };
+
+// None: the guard as without the lock (first run, setup open, a meeting window, or the setting
+// off).
+LockReason DecideLock(const LockInputs& inputs);
+
+// What the primary monitor's cover shows for the reason. `meetingProgramKnown`: its file is known
+// and there, so the button can start it.
+CoverNotice NoticeFor(LockReason reason, bool meetingProgramKnown);
+
+}  // namespace guardian
