@@ -1,4 +1,8 @@
+// The desktop manager is declared only for programs that require Windows 10. This one still
+// starts on Windows 7: there the class is simply not registered.
+#define NTDDI_VERSION 0x0A000000  // NTDDI_WIN10
 #include <windows.h>
+#include <shobjidl.h>
 
 #include "winapi/Win32VirtualDesktops.h"
 
@@ -27,11 +31,13 @@ GUID ToGuid(const DesktopId& id) {
 Win32VirtualDesktops::Win32VirtualDesktops() {
   // Windows before 10 and Wine have no such class: the manager stays empty and the program
   // guards as if there were one desktop, which there then is.
-  if (FAILED(CoCreateInstance(CLSID_VirtualDesktopManager, nullptr, CLSCTX_INPROC_SERVER,
+  if (FAILED(CoCreateInstance(CLSID_VirtualDesktopManager, nullptr, CLSCTX_ALL,
                               IID_PPV_ARGS(manager_.put())))) {
     manager_.reset();
   }
 }
+
+Win32VirtualDesktops::~Win32VirtualDesktops() = default;
 
 std::optional<bool> Win32VirtualDesktops::IsWindowOnCurrentVirtualDesktop(Hwnd hwnd) {
   if (!manager_)

@@ -1,10 +1,11 @@
 // The virtual desktops through IVirtualDesktopManager.
 #pragma once
 
-#include <shobjidl.h>
-
 #include "winapi/ComOwners.h"
 #include "winapi/VirtualDesktops.h"
+
+// Declared by <shobjidl.h> only for programs that require Windows 10; the .cpp asks for it.
+struct IVirtualDesktopManager;
 
 namespace winapi {
 
@@ -12,6 +13,7 @@ namespace winapi {
 class Win32VirtualDesktops final : public VirtualDesktops {
  public:
   Win32VirtualDesktops();
+  ~Win32VirtualDesktops() override;
 
   bool Available() override { return static_cast<bool>(manager_); }
   std::optional<bool> IsWindowOnCurrentVirtualDesktop(Hwnd hwnd) override;
