@@ -11,4 +11,7 @@ inline constexpr wchar_t kOpenMeetingLine[] = L"请打开腾讯会议上课";
 inline constexpr wchar_t kAskParentLine[] = L"请家长打开腾讯会议";
 inline constexpr wchar_t kOpenMeetingButton[] = L"打开腾讯会议";
 
+// On the primary monitor's cover while the meeting window is on another virtual desktop.
+inline constexpr wchar_t kOtherDesktopLine[] = L"请回到上课的桌面";
+
 }  // namespace guardian

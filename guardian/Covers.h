@@ -1,6 +1,8 @@
 // What the enforcement tick needs of the windows that cover the screens it does not guard.
 #pragma once
 
+#include <vector>
+
 #include "winapi/WindowManager.h"
 
 namespace guardian {
@@ -24,6 +26,8 @@ class Covers {
   // their place. Answers whether any cover went to the top.
   virtual bool Place(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise,
                      winapi::Hwnd mayStayAbove) = 0;
+  // The cover windows there are now, to bring to the virtual desktop in view.
+  virtual std::vector<winapi::Hwnd> Windows() const = 0;
 
  protected:
   ~Covers() = default;

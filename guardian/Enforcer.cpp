@@ -11,10 +11,15 @@ using winapi::Hwnd;
 
 void Enforcer::EnforceTick() {
   FindMeetingWindow();
-  const LockReason lock = DecideLock({.passwordStored = !settings::sysPassword.empty(),
-                                      .setupOpen = SetupShowing(),
-                                      .meetingWindow = MeetingWindowState(),
-                                      .lockWithoutMeeting = settings::sysLockWithoutMeeting});
+  BringToDesktopInView(
+      {PromptShowing() ? PromptWindow() : nullptr, SetupShowing() ? SetupWindow() : nullptr});
+  const MeetingWindow meeting = MeetingWindowState();
+  const LockReason lock = DecideLock(
+      {.passwordStored = !settings::sysPassword.empty(),
+       .setupOpen = SetupShowing(),
+       .meetingWindow = meeting,
+       .lockWithoutMeeting = settings::sysLockWithoutMeeting,
+       .meetingOnOtherDesktop = meeting == MeetingWindow::Present && MeetingOnOtherDesktop()});
   if (lock != LockReason::None) {
     LockScreens(lock);
     return;
@@ -72,6 +77,36 @@ MeetingWindow Enforcer::MeetingWindowState() {
   if (hwndFind == nullptr)
     return MeetingWindow::NeverSeen;
   return wm_.IsWindow(hwndFind) ? MeetingWindow::Present : MeetingWindow::Gone;
+}
+
+bool Enforcer::MeetingOnOtherDesktop() {
+  // Unanswered (the window just closed, say) counts as in view: the guard goes on as before.
+  return DesktopsAvailable() && desktops_->IsWindowOnCurrentVirtualDesktop(hwndFind) == false;
+}
+
+void Enforcer::BringToDesktopInView(const std::vector<Hwnd>& windows) {
+  if (!DesktopsAvailable())
+    return;
+  std::optional<winapi::DesktopId> target;
+  for (Hwnd window : windows) {
+    // Windows shown on every desktop answer true, and need no move.
+    if (window == nullptr || desktops_->IsWindowOnCurrentVirtualDesktop(window) != false)
+      continue;
+    if (!target && !(target = DesktopInView()))
+      return;
+    // Refused, it stays where it is; the next tick asks again.
+    desktops_->MoveWindowToDesktop(window, *target);
+  }
+}
+
+std::optional<winapi::DesktopId> Enforcer::DesktopInView() {
+  // The manager names no desktop in view, but the window in front is on it. Until the child has
+  // a window there (an empty new desktop shows only the shell's windows, which are on every
+  // desktop), there is nothing there to cover either.
+  const Hwnd front = wm_.GetForegroundWindow();
+  if (front == nullptr || desktops_->IsWindowOnCurrentVirtualDesktop(front) != true)
+    return std::nullopt;
+  return desktops_->GetWindowDesktopId(front);
 }
 
 bool Enforcer::CoversGoOnTop(bool allowed) const {
@@ -162,6 +197,7 @@ void Enforcer::GuardCovers(bool raise) {
 void Enforcer::PlaceCovers(const winapi::MonitorList& rects, const CoverNotice& notice,
                            bool raise) {
   const bool raised = covers_->Place(rects, notice, raise, TrayWnd);
+  BringToDesktopInView(covers_->Windows());
   // A cover may span the taskbar's monitor, the taskbar too: the taskbar goes back above the
   // covers, so that the tray stays reachable.
   if (raised && TrayWnd != nullptr) {

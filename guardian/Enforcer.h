@@ -8,6 +8,7 @@
 #include "guardian/GuardedDialog.h"
 #include "guardian/LockDecision.h"
 #include "guardian/MeetingProgram.h"
+#include "winapi/VirtualDesktops.h"
 #include "winapi/WindowManager.h"
 
 namespace guardian {
@@ -38,6 +39,8 @@ class Enforcer {
   void AttachCovers(Covers* covers) { covers_ = covers; }
   // Told of every meeting window found; without it the locked screen cannot start the program.
   void AttachMeetingProgram(MeetingProgram* program) { program_ = program; }
+  // Without it, or where the system has none, there is one desktop and nothing to follow.
+  void AttachVirtualDesktops(winapi::VirtualDesktops* desktops) { desktops_ = desktops; }
 
   void EnforceTick();
   // TrayWnd becomes the taskbar, or null: at start-up, and when the shell announces a new one.
@@ -65,6 +68,12 @@ class Enforcer {
   winapi::Hwnd SetupWindow() const { return setup_ != nullptr ? setup_->Handle() : nullptr; }
   winapi::Hwnd PromptWindow() const { return prompt_ != nullptr ? prompt_->Handle() : nullptr; }
   MeetingWindow MeetingWindowState();
+  bool MeetingOnOtherDesktop();
+  // The program's own windows that must be seen go to the virtual desktop in view when they are
+  // not on it: the child may have switched to another one, the parent may work on any.
+  void BringToDesktopInView(const std::vector<winapi::Hwnd>& windows);
+  std::optional<winapi::DesktopId> DesktopInView();
+  bool DesktopsAvailable() const { return desktops_ != nullptr && desktops_->Available(); }
   // Every monitor covered but the taskbar, the primary one's cover with the reason's notice.
   void LockScreens(LockReason reason);
   bool CoversGoOnTop(bool allowed) const;
@@ -78,6 +87,7 @@ class Enforcer {
   const GuardedDialog* prompt_ = nullptr;
   Covers* covers_ = nullptr;
   MeetingProgram* program_ = nullptr;
+  winapi::VirtualDesktops* desktops_ = nullptr;
 };
 
 }  // namespace guardian

@@ -6,11 +6,13 @@ namespace guardian {
 
 LockReason DecideLock(const LockInputs& inputs) {
   // Nothing to lock for before a password is set, and nothing while the parent has the settings.
-  if (!inputs.passwordStored || inputs.setupOpen || !inputs.lockWithoutMeeting)
+  if (!inputs.passwordStored || inputs.setupOpen)
     return LockReason::None;
-  if (inputs.meetingWindow != MeetingWindow::Present)
-    return LockReason::NoMeetingWindow;
-  return LockReason::None;
+  // Another desktop is a way around the guard of the meeting window itself, as another monitor
+  // is: covered whatever the setting, which is only about the meeting program being closed.
+  if (inputs.meetingWindow == MeetingWindow::Present)
+    return inputs.meetingOnOtherDesktop ? LockReason::OtherDesktop : LockReason::None;
+  return inputs.lockWithoutMeeting ? LockReason::NoMeetingWindow : LockReason::None;
 }
 
 CoverNotice NoticeFor(LockReason reason, bool meetingProgramKnown) {
@@ -18,6 +20,9 @@ CoverNotice NoticeFor(LockReason reason, bool meetingProgramKnown) {
     case LockReason::NoMeetingWindow:
       return meetingProgramKnown ? CoverNotice{kOpenMeetingLine, kOpenMeetingButton, true}
                                  : CoverNotice{kAskParentLine, kOpenMeetingButton, false};
+    case LockReason::OtherDesktop:
+      // Only the child can switch back; starting the meeting program again would not help.
+      return {kOtherDesktopLine, nullptr, false};
     case LockReason::None:
       break;
   }

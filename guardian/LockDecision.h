@@ -13,12 +13,16 @@ struct LockInputs {
   bool setupOpen;
   MeetingWindow meetingWindow;
   bool lockWithoutMeeting;  // the parent's setting
+  // The meeting window exists but not on the virtual desktop in view: the child has switched to
+  // another desktop, where nothing of the class covers anything. Never where the system has no
+  // virtual desktops to ask about.
+  bool meetingOnOtherDesktop = false;
 };
 
-enum class LockReason { None, NoMeetingWindow };
+enum class LockReason { None, NoMeetingWindow, OtherDesktop };
 
-// None: the guard as without the lock (first run, setup open, a meeting window, or the setting
-// off).
+// None: the guard as without the lock (first run, setup open, a meeting window in view, or no
+// meeting window with the setting off).
 LockReason DecideLock(const LockInputs& inputs);
 
 // What the primary monitor's cover shows for the reason. `meetingProgramKnown`: its file is known

@@ -44,4 +44,11 @@ bool ScreenCovers::Place(const winapi::MonitorList& rects, const CoverNotice& no
   return raised;
 }
 
+std::vector<winapi::Hwnd> ScreenCovers::Windows() const {
+  std::vector<winapi::Hwnd> windows;
+  for (const auto& cover : covers_)
+    windows.push_back(cover->Handle());
+  return windows;
+}
+
 }  // namespace guardian

@@ -22,6 +22,7 @@ class ScreenCovers final : public Covers {
 
   bool Place(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise,
              winapi::Hwnd mayStayAbove) override;
+  std::vector<winapi::Hwnd> Windows() const override;
 
   // The button that a notice may show was pressed.
   std::function<void()> OnButtonClick;

@@ -46,6 +46,7 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
   SetLayeredWindowAttributes(Handle(), kTransparentKey, 0, LWA_COLORKEY);
   enforcer_.AttachCovers(&covers_);
   enforcer_.AttachMeetingProgram(&meetingProgram_);
+  enforcer_.AttachVirtualDesktops(&desktops_);
   covers_.OnButtonClick = [this] { StartMeetingProgram(); };
   Timer1 = std::make_unique<forms::TTimer>(Handle(), kTimer1Id, kTimer1Interval);
   HookWindowEvents();

@@ -16,6 +16,7 @@
 #include "winapi/Win32Shell.h"
 #include "winapi/Win32SystemApi.h"
 #include "winapi/Win32TaskScheduler.h"
+#include "winapi/Win32VirtualDesktops.h"
 #include "winapi/forms/Form.h"
 #include "winapi/forms/PopupMenu.h"
 #include "winapi/forms/Timer.h"
@@ -69,6 +70,8 @@ class TfrmAssistant final : public forms::Form {
   // Before the enforcer, which places them and reports the meeting windows it finds.
   ScreenCovers covers_;
   MeetingProgram meetingProgram_;
+  // Windows 10 and later; elsewhere it answers nothing and the guard knows one desktop.
+  winapi::Win32VirtualDesktops desktops_;
   Enforcer enforcer_;
   TickRunner ticks_;
   std::unique_ptr<forms::TTimer> Timer1;

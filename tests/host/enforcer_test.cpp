@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "fakes/FakeRegistry.h"
 #include "fakes/FakeSystemApi.h"
+#include "fakes/FakeVirtualDesktops.h"
 #include "fakes/FakeWindowManager.h"
 #include "guardian/CoverTexts.h"
 #include "settings/GuardSettings.h"
@@ -334,6 +336,8 @@ std::string Describe(const guardian::CoverNotice& notice) {
     text += " \"open the meeting program\"";
   else if (notice.line == guardian::kAskParentLine)
     text += " \"ask a parent\"";
+  else if (notice.line == guardian::kOtherDesktopLine)
+    text += " \"back to the class's desktop\"";
   else if (notice.line != nullptr)
     text += " \"another line\"";
   if (notice.button != nullptr)
@@ -362,6 +366,13 @@ class FakeCovers final : public guardian::Covers {
     shown_ = rects.size();
     return raised;
   }
+  // As many as there are covers now.
+  std::vector<Hwnd> Windows() const override {
+    return {windows.begin(), windows.begin() + std::min<size_t>(shown_, windows.size())};
+  }
+
+  // The cover windows as a case places them on virtual desktops.
+  std::vector<Hwnd> windows;
 
  private:
   std::vector<std::string>& log_;
@@ -782,5 +793,123 @@ TEST(LockTick, MeetingProgramLearnedFromTheWindowFoundAndRemembered) {
   d.enforcer.EnforceTick();
   EXPECT_EQ(d.registry.writes, writes);
 }
+
+// Virtual desktops: desktop 1 has the meeting window, the cover and our dialogs; the child may
+// switch to desktop 2, where the window in front is a case's own.
+struct DesktopsDesk : LockDesk {
+  fakes::FakeVirtualDesktops desktops;
+  Hwnd cover = wm.AddTopLevel("cover", L"", L"TCover");
+
+  DesktopsDesk() {
+    enforcer.AttachVirtualDesktops(&desktops);
+    covers.windows = {cover};
+    meeting = AddMeetingOfProgram();
+    for (Hwnd h : {meeting, cover, prompt.handle, setup.handle, controller})
+      desktops.desktopOf[h] = 1;
+    desktops.desktopOf[other] = 2;
+  }
+  void SwitchToSecondDesktop() {
+    desktops.currentDesktop = 2;
+    wm.foreground = other;
+  }
+};
+
+struct DesktopsCase {
+  const char* name;
+  std::function<void(DesktopsDesk&)> arrange;
+  std::vector<std::string> expected;
+  std::vector<std::string> movedToSecond;  // "cover", "prompt", "setup"
+};
+
+void PrintTo(const DesktopsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DesktopsTickTest : public testing::TestWithParam<DesktopsCase> {};
+
+TEST_P(DesktopsTickTest, CoversTheDesktopInView) {
+  DesktopsDesk d;
+  GetParam().arrange(d);
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, GetParam().expected);
+  std::vector<std::string> moved;
+  for (const auto& [window, desktop] : d.desktops.moves) {
+    EXPECT_EQ(desktop, 2);
+    moved.push_back(window == d.cover           ? "cover"
+                    : window == d.prompt.handle ? "prompt"
+                    : window == d.setup.handle  ? "setup"
+                                                : "another window");
+  }
+  EXPECT_EQ(moved, GetParam().movedToSecond);
+}
+
+const std::string kLockedOtherDesktop =
+    "Covers " + Text(kFirst) + " raised \"back to the class's desktop\"";
+
+const DesktopsCase kDesktopsCases[] = {
+    {"MeetingOnTheDesktopInView_Guarded", [](DesktopsDesk&) {}, {kRaiseMeeting, kNoCovers}, {}},
+    {"MeetingOnAnotherDesktop_ThisOneCoveredAndTheCoverBroughtHere",
+     [](DesktopsDesk& d) { d.SwitchToSecondDesktop(); },
+     {kLockedOtherDesktop, kTaskbarLifted},
+     {"cover"}},
+    // Only the meeting window itself is on another desktop: the lock for a closed meeting
+    // program is the parent's choice, this one is not.
+    {"LockSettingOff_StillCovered",
+     [](DesktopsDesk& d) {
+       d.SwitchToSecondDesktop();
+       settings::sysLockWithoutMeeting = false;
+     },
+     {kLockedOtherDesktop, kTaskbarLifted},
+     {"cover"}},
+    {"BackOnTheMeetingsDesktop_GuardResumes",
+     [](DesktopsDesk& d) {
+       d.SwitchToSecondDesktop();
+       d.enforcer.EnforceTick();
+       d.desktops.currentDesktop = 1;
+       d.wm.foreground = d.controller;
+     },
+     {kRaiseMeeting, kNoCovers},
+     {"cover"}},
+    // An empty new desktop: the shell's windows in front are on every desktop and name none.
+    {"NothingOfTheChildsInFront_CoveredWhereTheCoverIs",
+     [](DesktopsDesk& d) {
+       d.SwitchToSecondDesktop();
+       d.wm.foreground = d.tray;
+     },
+     {"Covers " + Text(kFirst) + " \"back to the class's desktop\"", kTaskbarLifted},
+     {}},
+    {"ManagerUnavailable_AsWithoutDesktops",
+     [](DesktopsDesk& d) {
+       d.SwitchToSecondDesktop();
+       d.desktops.available = false;
+     },
+     {kRaiseMeeting, kNoCovers},
+     {}},
+    {"PromptOpenedOnTheSecondDesktop_BroughtThereAboveTheCovers",
+     [](DesktopsDesk& d) {
+       d.SwitchToSecondDesktop();
+       d.prompt.isShow = true;
+     },
+     {kLockedOtherDesktop, kTaskbarLifted, kRaisePrompt},
+     {"prompt", "cover"}},
+    {"SetupOpenOnTheSecondDesktop_NoCoversAndTheDialogBroughtThere",
+     [](DesktopsDesk& d) {
+       d.SwitchToSecondDesktop();
+       d.setup.isShow = true;
+     },
+     {kNoCovers, kReleaseMeeting, kRaiseSetup},
+     {"setup"}},
+    {"NoPasswordStored_NotCovered",
+     [](DesktopsDesk& d) {
+       d.SwitchToSecondDesktop();
+       settings::sysPassword.clear();
+     },
+     {kRaiseMeeting, kNoCovers},
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DesktopsTickTest, testing::ValuesIn(kDesktopsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
