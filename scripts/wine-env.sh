@@ -169,6 +169,10 @@ wine_prefix() {
   step_run "creating the Wine prefix $WINEPREFIX" \
     "run scripts/deps.sh to check that Wine is installed; then delete $WINEPREFIX and run again" \
     "$log" wineboot -i || return 1
+  # wineboot returns while the prefix's set-up still runs in other processes that write the system
+  # DLLs: a program started meanwhile can load a half-written one (seen under load: reg.exe aborting
+  # on "unimplemented function user32.dll.LoadStringW").
+  wineserver -w
   # The dialogs use 宋体 and Tahoma; without a CJK replacement every Chinese glyph is a box.
   local face
   for face in SimSun 宋体; do
