@@ -100,9 +100,9 @@ void Enforcer::BringToDesktopInView(const std::vector<Hwnd>& windows) {
 }
 
 std::optional<winapi::DesktopId> Enforcer::DesktopInView() {
-  // The manager names no desktop in view, but the window in front is on it. Until the child has
-  // a window there (an empty new desktop shows only the shell's windows, which are on every
-  // desktop), there is nothing there to cover either.
+  // The manager names no desktop in view, but the window in front is on it. On an empty new
+  // desktop only the shell's windows, which are on every desktop, can be in front: the covers
+  // follow as soon as the first window opened there comes to the front.
   const Hwnd front = wm_.GetForegroundWindow();
   if (front == nullptr || desktops_->IsWindowOnCurrentVirtualDesktop(front) != true)
     return std::nullopt;
