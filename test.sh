@@ -145,14 +145,15 @@ fi
 
 run_ctest host "$(build_dir host)" -j "$(nproc)"
 
+finish_wine_suites
+
 if [[ $WINE_RUNS_32BIT -ne 1 ]]; then
   # The same tests as the 64-bit suite, and the autostart ones once more in a 32-bit system.
+  # Counted once that suite has ended: its tests are listed as they are discovered, when it runs.
   win64_dir=$(build_dir win64)
   n=$(($(count_tests "$win64_dir") + $(count_tests "$win64_dir" -L both_prefixes)))
   echo "== Wine 32-bit tests: skipped, $n tests: $WINE_NO_32BIT_REASON."
   echo "   The 32-bit StudyFence.exe was built ($(build_dir win)/bin) but cannot run here."
   skipped=$((skipped + n))
 fi
-
-finish_wine_suites
 summary
