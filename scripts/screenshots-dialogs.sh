@@ -4,7 +4,7 @@
 # screen), docs/tray-menu.png (the real program's tray menu), docs/locked-screen.png (the real
 # program's locked screen while no meeting window exists, shown at half size), docs/installer.png
 # and docs/installer-finish.png (the installer's first and last pages; the last offers to start
-# the program) and docs/inspector.png (the developers' window inspector beside the stand-in meeting
+# the program) and docs/window-probe.png (the developers' window probe beside the stand-in meeting
 # window).
 # The preview saves a password and the installer installs, so it runs in a scratch prefix of its
 # own, never the tests' one.
@@ -19,7 +19,7 @@ scripts/deps.sh
 wine_env "$root/screenshots"
 build=$(wine_build)
 build_configure "$build"
-build_targets "$build" dialogs_preview StudyFence installer StudyFenceInspector meeting_standin
+build_targets "$build" dialogs_preview StudyFence installer StudyFenceWindowProbe meeting_standin
 bin=$(build_dir "$build")/bin
 preview=$bin/dialogs_preview.exe
 trap wine_stop EXIT
@@ -116,20 +116,20 @@ shoot_desktop docs/installer-finish.png
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 
-# The inspector started while the stand-in meeting window is in front shows that window's handle,
+# The probe started while the stand-in meeting window is in front shows that window's handle,
 # title, class and "TxGuiFoundation" child. Without a window manager Wine draws no frames on the
 # windows it leaves to one; windows that Wine places itself (unmanaged) show with their captions.
-inspector=StudyFenceInspector.exe
-[[ $build == win64 ]] && inspector=StudyFenceInspector-x64.exe
+probe=StudyFenceWindowProbe.exe
+[[ $build == win64 ]] && probe=StudyFenceWindowProbe-x64.exe
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
 wine "$bin/meeting_standin.exe" >/dev/null 2>&1 &
 meeting=$!
 sleep 2
-wine "$bin/$inspector" >/dev/null 2>&1 &
+wine "$bin/$probe" >/dev/null 2>&1 &
 tool=$!
 sleep 3  # shown, refreshed, painted
 # The desktop around the two windows is plain black: trimmed away.
-import -window root -trim +repage docs/inspector.png
+import -window root -trim +repage docs/window-probe.png
 kill "$tool" "$meeting"
 wait "$tool" "$meeting" 2>/dev/null || true
-echo "screenshots: docs/inspector.png"
+echo "screenshots: docs/window-probe.png"

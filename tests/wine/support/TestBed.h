@@ -18,8 +18,8 @@ inline constexpr UINT kProgramTrayIconId = 1;
 
 // The program's file name in this build: StudyFence.exe, or the 64-bit twin's name.
 inline constexpr wchar_t kProgramExe[] = L"" STUDYFENCE_EXE_FILE;
-// The developers' window inspector in this build.
-inline constexpr wchar_t kInspectorExe[] = L"" STUDYFENCE_INSPECTOR_EXE_FILE;
+// The developers' window probe in this build.
+inline constexpr wchar_t kWindowProbeExe[] = L"" STUDYFENCE_WINDOW_PROBE_EXE_FILE;
 
 // The folder that holds the test programs, the program and the stand-ins.
 std::wstring BinDir();

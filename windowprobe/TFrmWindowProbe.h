@@ -1,10 +1,10 @@
-// The inspector's window: the window shown (the foreground one or one looked up), refreshed every
+// The probe's window: the window shown (the foreground one or one looked up), refreshed every
 // 200 ms, its child windows, the look-up field and the two requests. Closing it ends the program.
 #pragma once
 
 #include <memory>
 
-#include "inspector/Inspector.h"
+#include "windowprobe/WindowProbe.h"
 #include "winapi/forms/Button.h"
 #include "winapi/forms/Edit.h"
 #include "winapi/forms/Form.h"
@@ -12,13 +12,13 @@
 #include "winapi/forms/ListBox.h"
 #include "winapi/forms/Timer.h"
 
-namespace inspector {
+namespace windowprobe {
 
 inline constexpr UINT kRefreshInterval = 200;  // ms
 
-class TFrmInspector final : public forms::Form {
+class TFrmWindowProbe final : public forms::Form {
  public:
-  explicit TFrmInspector(forms::TApplication& app);
+  explicit TFrmWindowProbe(forms::TApplication& app);
 
   forms::TLabel lblHeading;
   forms::TLabel lblHandle;
@@ -48,9 +48,9 @@ class TFrmInspector final : public forms::Form {
   // After a button: the status line, and the fields at once rather than at the next tick.
   void Report(const std::wstring& status);
 
-  Inspector inspector_;
+  WindowProbe probe_;
   WindowView shown_;
   std::unique_ptr<forms::TTimer> Timer1;
 };
 
-}  // namespace inspector
+}  // namespace windowprobe

@@ -1,8 +1,8 @@
-#include "inspector/ChildWindows.h"
+#include "windowprobe/ChildWindows.h"
 
-#include "inspector/HandleText.h"
+#include "windowprobe/HandleText.h"
 
-namespace inspector {
+namespace windowprobe {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::wstring ChildLine(const ChildWindow& child) {
          kSeparator + child.className + kSeparator + L"\"" + child.title + L"\"";
 }
 
-}  // namespace inspector
+}  // namespace windowprobe

@@ -1,13 +1,13 @@
-#include "inspector/TFrmInspector.h"
+#include "windowprobe/TFrmWindowProbe.h"
 
-#include "inspector/InspectorTexts.h"
+#include "windowprobe/WindowProbeTexts.h"
 #include "winapi/forms/Application.h"
 
-namespace inspector {
+namespace windowprobe {
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"TFrmInspector";
+constexpr wchar_t kClassName[] = L"TFrmWindowProbe";
 constexpr UINT_PTR kTimer1Id = 1;
 constexpr COLORREF kStatusColor = RGB(0, 0, 160);
 
@@ -30,7 +30,7 @@ void SetIfChanged(forms::Control& control, const std::wstring& text) {
 
 }  // namespace
 
-TFrmInspector::TFrmInspector(forms::TApplication& app)
+TFrmWindowProbe::TFrmWindowProbe(forms::TApplication& app)
     : forms::Form(app),
       lblHeading(*this, {.bounds = {12, 12, 576, 14}}),
       lblHandle(*this, {.caption = kHandleLabel, .bounds = {12, 39, 48, 14}}),
@@ -52,27 +52,27 @@ TFrmInspector::TFrmInspector(forms::TApplication& app)
       btRelease(*this, {.caption = kReleaseButton, .bounds = {96, 404, 96, 25}, .tabOrder = 8}),
       btMaximize(*this, {.caption = kMaximizeButton, .bounds = {200, 404, 96, 25}, .tabOrder = 9}),
       lblInfo(*this, {.bounds = {12, 444, 576, 14}, .color = kStatusColor}),
-      inspector_(app.WindowManager(), GetCurrentProcessId()) {
-  btFindTitle.OnClick = [this] { Report(inspector_.LookUpByTitle(txtFind.Text())); };
-  btFindHandle.OnClick = [this] { Report(inspector_.LookUpByHandle(txtFind.Text())); };
-  btClear.OnClick = [this] { Report(inspector_.ClearLookUp()); };
-  btRelease.OnClick = [this] { Report(inspector_.Release()); };
-  btMaximize.OnClick = [this] { Report(inspector_.Maximize()); };
+      probe_(app.WindowManager(), GetCurrentProcessId()) {
+  btFindTitle.OnClick = [this] { Report(probe_.LookUpByTitle(txtFind.Text())); };
+  btFindHandle.OnClick = [this] { Report(probe_.LookUpByHandle(txtFind.Text())); };
+  btClear.OnClick = [this] { Report(probe_.ClearLookUp()); };
+  btRelease.OnClick = [this] { Report(probe_.Release()); };
+  btMaximize.OnClick = [this] { Report(probe_.Maximize()); };
   CreateForm(Design());
   Timer1 = std::make_unique<forms::TTimer>(Handle(), kTimer1Id, kRefreshInterval);
 }
 
-void TFrmInspector::FormClose() {
+void TFrmWindowProbe::FormClose() {
   Application().Terminate();
 }
 
-void TFrmInspector::OnTimer(UINT_PTR id) {
+void TFrmWindowProbe::OnTimer(UINT_PTR id) {
   if (id == kTimer1Id)
     Timer1Timer();
 }
 
-void TFrmInspector::Timer1Timer() {
-  WindowView view = inspector_.Refresh();
+void TFrmWindowProbe::Timer1Timer() {
+  WindowView view = probe_.Refresh();
   if (view == shown_)
     return;
   SetIfChanged(lblHeading, view.heading);
@@ -83,9 +83,9 @@ void TFrmInspector::Timer1Timer() {
   shown_ = std::move(view);
 }
 
-void TFrmInspector::Report(const std::wstring& status) {
+void TFrmWindowProbe::Report(const std::wstring& status) {
   lblInfo.SetCaption(status);
   Timer1Timer();
 }
 
-}  // namespace inspector
+}  // namespace windowprobe

@@ -1,5 +1,5 @@
-// The developers' inspector as a program of its own beside the stand-in meeting program and
-// another program's window, under the real window manager. The test reads the inspector's fields
+// The developers' probe as a program of its own beside the stand-in meeting program and
+// another program's window, under the real window manager. The test reads the probe's fields
 // and list the way another program can (WM_GETTEXT, LB_GETTEXT), types into its field and presses
 // its buttons with messages.
 #include <windows.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "inspector/InspectorTexts.h"
+#include "windowprobe/WindowProbeTexts.h"
 #include "support/TestBed.h"
 
 namespace {
@@ -20,9 +20,9 @@ using namespace std::chrono_literals;
 using testbed::Process;
 using testbed::WaitUntil;
 
-// Longer than any reply the inspector gives to a click or a read.
+// Longer than any reply the probe gives to a click or a read.
 constexpr UINT kReplyTimeoutMs = 5000;
-// Several refreshes of the inspector.
+// Several refreshes of the probe.
 constexpr auto kSomeRefreshes = 800ms;
 constexpr int kHexBase = 16;
 
@@ -64,14 +64,14 @@ std::vector<HWND> Children(HWND parent, const wchar_t* className) {
   return found;
 }
 
-class InspectorTest : public testing::Test {
+class WindowProbeTest : public testing::Test {
  protected:
   void SetUp() override {
     meeting_ = StartWindow(meetingProcess_, L"meeting_standin.exe", L"MeetingStandIn");
     ASSERT_NE(meeting_, nullptr);
     other_ = StartWindow(otherProcess_, L"taskmgr_standin.exe", L"TaskManagerWindow");
     ASSERT_NE(other_, nullptr);
-    form_ = StartWindow(inspector_, testbed::kInspectorExe, L"TFrmInspector");
+    form_ = StartWindow(probe_, testbed::kWindowProbeExe, L"TFrmWindowProbe");
     ASSERT_NE(form_, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(form_) != FALSE; }));
 
@@ -121,7 +121,7 @@ class InspectorTest : public testing::Test {
     DWORD_PTR ignored = 0;
     ASSERT_TRUE(
         SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &ignored))
-        << "the inspector did not answer the click";
+        << "the probe did not answer the click";
   }
 
   void LookUp(const std::wstring& text, const wchar_t* button) {
@@ -136,7 +136,7 @@ class InspectorTest : public testing::Test {
 
   Process meetingProcess_;
   Process otherProcess_;
-  Process inspector_;
+  Process probe_;
   HWND meeting_ = nullptr;
   HWND other_ = nullptr;
   HWND form_ = nullptr;
@@ -147,21 +147,21 @@ class InspectorTest : public testing::Test {
   HWND list_ = nullptr;
 };
 
-TEST_F(InspectorTest, MeetingInFront_ShowsItsTitleClassAndTxGuiFoundationChild) {
+TEST_F(WindowProbeTest, MeetingInFront_ShowsItsTitleClassAndTxGuiFoundationChild) {
   HWND gui = FindWindowExW(meeting_, nullptr, L"TxGuiFoundation", nullptr);
   ASSERT_NE(gui, nullptr);
   BringToFront(meeting_);
   ASSERT_TRUE(WaitUntil([&] { return Shows(meeting_); }));
   EXPECT_EQ(TextOf(title_), L"腾讯会议");
   EXPECT_EQ(TextOf(class_), L"MeetingStandIn");
-  EXPECT_TRUE(LabelSays(inspector::kShowingForeground));
+  EXPECT_TRUE(LabelSays(windowprobe::kShowingForeground));
   const std::vector<std::wstring> lines = ListLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(HandleIn(lines[0]), gui);
   EXPECT_NE(lines[0].find(L"TxGuiFoundation"), std::wstring::npos) << lines[0].c_str();
 }
 
-TEST_F(InspectorTest, Foreground_FollowedButNeverTheInspectorsOwnWindow) {
+TEST_F(WindowProbeTest, Foreground_FollowedButNeverTheWindowProbesOwnWindow) {
   BringToFront(other_);
   ASSERT_TRUE(WaitUntil([&] { return Shows(other_); }));
   EXPECT_EQ(TextOf(class_), L"TaskManagerWindow");
@@ -179,10 +179,10 @@ struct LookUpCase {
   bool byHandle;  // the text is the meeting window's handle, else its title
 };
 
-TEST_F(InspectorTest, LookUp_ShowsTheMeetingWindowWhileAnotherIsInFront_UntilCleared) {
+TEST_F(WindowProbeTest, LookUp_ShowsTheMeetingWindowWhileAnotherIsInFront_UntilCleared) {
   const LookUpCase cases[] = {
-      {L"title", inspector::kFindByTitle, false},
-      {L"handle", inspector::kFindByHandle, true},
+      {L"title", windowprobe::kFindByTitle, false},
+      {L"handle", windowprobe::kFindByHandle, true},
   };
   for (const LookUpCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.name));
@@ -195,17 +195,17 @@ TEST_F(InspectorTest, LookUp_ShowsTheMeetingWindowWhileAnotherIsInFront_UntilCle
                   static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(meeting_)));
     LookUp(c.byHandle ? std::wstring(handleText) : std::wstring(L"腾讯会议"), c.button);
     ASSERT_TRUE(WaitUntil([&] { return Shows(meeting_); }));
-    EXPECT_TRUE(LabelSays(inspector::kShowingLookedUp));
+    EXPECT_TRUE(LabelSays(windowprobe::kShowingLookedUp));
     testbed::Pump(kSomeRefreshes);  // the other window is still in front
     EXPECT_TRUE(Shows(meeting_));
     EXPECT_EQ(TextOf(title_), L"腾讯会议");
 
-    Press(inspector::kClearLookUp);
+    Press(windowprobe::kClearLookUp);
     EXPECT_TRUE(WaitUntil([&] { return Shows(other_); }));
   }
 }
 
-TEST_F(InspectorTest, LookUpByHandle_NotAWindowOrNoHandle_ReportedAndShownWindowKept) {
+TEST_F(WindowProbeTest, LookUpByHandle_NotAWindowOrNoHandle_ReportedAndShownWindowKept) {
   BringToFront(meeting_);
   ASSERT_TRUE(WaitUntil([&] { return Shows(meeting_); }));
 
@@ -218,48 +218,48 @@ TEST_F(InspectorTest, LookUpByHandle_NotAWindowOrNoHandle_ReportedAndShownWindow
   wchar_t goneText[32] = {};
   std::swprintf(goneText, std::size(goneText), L"0x%08llX",
                 static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(gone)));
-  LookUp(goneText, inspector::kFindByHandle);
-  EXPECT_TRUE(
-      WaitUntil([&] { return LabelSays(std::wstring(goneText) + inspector::kNotAWindowSuffix); }));
+  LookUp(goneText, windowprobe::kFindByHandle);
+  EXPECT_TRUE(WaitUntil(
+      [&] { return LabelSays(std::wstring(goneText) + windowprobe::kNotAWindowSuffix); }));
   EXPECT_TRUE(Shows(meeting_));
 
-  LookUp(L"腾讯会议", inspector::kFindByHandle);
-  EXPECT_TRUE(WaitUntil([&] { return LabelSays(inspector::kBadHandle); }));
+  LookUp(L"腾讯会议", windowprobe::kFindByHandle);
+  EXPECT_TRUE(WaitUntil([&] { return LabelSays(windowprobe::kBadHandle); }));
   EXPECT_TRUE(Shows(meeting_));
-  EXPECT_TRUE(LabelSays(inspector::kShowingForeground));
+  EXPECT_TRUE(LabelSays(windowprobe::kShowingForeground));
 }
 
-TEST_F(InspectorTest, ReleaseAndMaximize_ActOnTheMeetingWindow) {
+TEST_F(WindowProbeTest, ReleaseAndMaximize_ActOnTheMeetingWindow) {
   SetWindowPos(meeting_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   ASSERT_TRUE(testbed::IsTopmost(meeting_));
   ASSERT_FALSE(IsZoomed(meeting_));
-  LookUp(L"腾讯会议", inspector::kFindByTitle);
+  LookUp(L"腾讯会议", windowprobe::kFindByTitle);
   ASSERT_TRUE(WaitUntil([&] { return Shows(meeting_); }));
 
-  Press(inspector::kReleaseButton);
+  Press(windowprobe::kReleaseButton);
   EXPECT_TRUE(WaitUntil([&] { return !testbed::IsTopmost(meeting_); }));
   const auto released = reinterpret_cast<UINT_PTR>(GetPropW(meeting_, L"StandIn.ReleaseFlags"));
   EXPECT_EQ(released & (SWP_NOMOVE | SWP_NOSIZE), static_cast<UINT_PTR>(SWP_NOMOVE | SWP_NOSIZE));
 
-  Press(inspector::kMaximizeButton);
+  Press(windowprobe::kMaximizeButton);
   EXPECT_TRUE(WaitUntil([&] { return IsZoomed(meeting_) != FALSE; }));
 }
 
-// A hung program must not freeze the inspector: both requests leave at once, and it goes on
+// A hung program must not freeze the probe: both requests leave at once, and it goes on
 // refreshing.
-TEST_F(InspectorTest, HungProgram_RequestsDoNotBlock) {
+TEST_F(WindowProbeTest, HungProgram_RequestsDoNotBlock) {
   Process hung;
   HWND hungWindow = StartWindow(hung, L"meeting_standin.exe", L"MeetingStandIn",
                                 L"--title Hung --hang-after 300");
   ASSERT_NE(hungWindow, nullptr);
   testbed::Pump(kSomeRefreshes);  // past its last message
-  LookUp(L"Hung", inspector::kFindByTitle);
+  LookUp(L"Hung", windowprobe::kFindByTitle);
   ASSERT_TRUE(WaitUntil([&] { return Shows(hungWindow); }));
 
-  Press(inspector::kReleaseButton);
-  Press(inspector::kMaximizeButton);
-  EXPECT_TRUE(LabelSays(inspector::kMaximizedPrefix + TextOf(handle_)));
-  Press(inspector::kClearLookUp);
+  Press(windowprobe::kReleaseButton);
+  Press(windowprobe::kMaximizeButton);
+  EXPECT_TRUE(LabelSays(windowprobe::kMaximizedPrefix + TextOf(handle_)));
+  Press(windowprobe::kClearLookUp);
   BringToFront(other_);
   EXPECT_TRUE(WaitUntil([&] { return Shows(other_); }));
 }

@@ -1,9 +1,9 @@
-#include "inspector/HandleText.h"
+#include "windowprobe/HandleText.h"
 
 #include <cstdint>
 #include <cwctype>
 
-namespace inspector {
+namespace windowprobe {
 
 namespace {
 constexpr int kMinDigits = 8;
@@ -61,4 +61,4 @@ std::optional<winapi::Hwnd> ParseHandle(const std::wstring& text) {
   return reinterpret_cast<winapi::Hwnd>(value);
 }
 
-}  // namespace inspector
+}  // namespace windowprobe

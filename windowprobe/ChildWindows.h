@@ -6,7 +6,7 @@
 
 #include "winapi/WindowManager.h"
 
-namespace inspector {
+namespace windowprobe {
 
 struct ChildWindow {
   winapi::Hwnd handle = nullptr;
@@ -28,4 +28,4 @@ std::vector<ChildWindow> ListChildWindows(winapi::WindowManager& wm, winapi::Hwn
 // Handle, class and quoted title, indented by nesting.
 std::wstring ChildLine(const ChildWindow& child);
 
-}  // namespace inspector
+}  // namespace windowprobe

@@ -1,4 +1,4 @@
-#include "inspector/Inspector.h"
+#include "windowprobe/WindowProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "fakes/FakeWindowManager.h"
-#include "inspector/ChildWindows.h"
-#include "inspector/HandleText.h"
-#include "inspector/InspectorTexts.h"
+#include "windowprobe/ChildWindows.h"
+#include "windowprobe/HandleText.h"
+#include "windowprobe/WindowProbeTexts.h"
 
 namespace {
 
-using inspector::FormatHandle;
-using inspector::ParseHandle;
 using winapi::Hwnd;
+using windowprobe::FormatHandle;
+using windowprobe::ParseHandle;
 
 Hwnd H(std::uintptr_t value) {
   return reinterpret_cast<Hwnd>(value);
@@ -68,26 +68,26 @@ TEST(HandleText, FormatHandle_EightDigitsAtLeast_RoundTrips) {
   EXPECT_EQ(ParseHandle(FormatHandle(H(UINTPTR_MAX))), H(UINTPTR_MAX));
 }
 
-// A desktop with a meeting window (a nested child tree), another program and the inspector's own
+// A desktop with a meeting window (a nested child tree), another program and the probe's own
 // window, which belongs to kOwnProcess.
 struct Desktop {
   static constexpr unsigned long kOwnProcess = 7;
 
   fakes::FakeWindowManager wm;
-  inspector::Inspector inspector{wm, kOwnProcess};
+  windowprobe::WindowProbe probe{wm, kOwnProcess};
   Hwnd meeting = wm.AddTopLevel("meeting", L"腾讯会议", L"MeetingStandIn");
   Hwnd gui = wm.AddChild(meeting, L"TxGuiFoundation");
   Hwnd button = wm.AddChild(gui, L"Button", L"加入会议");
   Hwnd status = wm.AddChild(meeting, L"Static", L"已连接");
   Hwnd notepad = wm.AddTopLevel("notepad", L"Untitled - Notepad", L"Notepad");
-  Hwnd own = wm.Add({"own", inspector::kCaption, L"TFrmInspector", nullptr, {}, kOwnProcess});
+  Hwnd own = wm.Add({"own", windowprobe::kCaption, L"TFrmWindowProbe", nullptr, {}, kOwnProcess});
 };
 
-TEST(Inspector, Refresh_ForegroundWindow_ShowsItsHandleTitleClassAndNestedChildren) {
+TEST(WindowProbe, Refresh_ForegroundWindow_ShowsItsHandleTitleClassAndNestedChildren) {
   Desktop d;
   d.wm.foreground = d.meeting;
-  const inspector::WindowView view = d.inspector.Refresh();
-  EXPECT_EQ(view.heading, inspector::kShowingForeground);
+  const windowprobe::WindowView view = d.probe.Refresh();
+  EXPECT_EQ(view.heading, windowprobe::kShowingForeground);
   EXPECT_EQ(view.handle, FormatHandle(d.meeting));
   EXPECT_EQ(view.title, L"腾讯会议");
   EXPECT_EQ(view.className, L"MeetingStandIn");
@@ -99,54 +99,54 @@ TEST(Inspector, Refresh_ForegroundWindow_ShowsItsHandleTitleClassAndNestedChildr
   EXPECT_EQ(view.children, expected);
 }
 
-TEST(Inspector, Refresh_FollowsTheForeground_ButNotToItsOwnWindowOrToNone) {
+TEST(WindowProbe, Refresh_FollowsTheForeground_ButNotToItsOwnWindowOrToNone) {
   Desktop d;
-  EXPECT_EQ(d.inspector.Refresh().heading, inspector::kShowingNothing);
+  EXPECT_EQ(d.probe.Refresh().heading, windowprobe::kShowingNothing);
 
   d.wm.foreground = d.notepad;
-  EXPECT_EQ(d.inspector.Refresh().title, L"Untitled - Notepad");
-  // Pressing one of its buttons brings the inspector to the front.
+  EXPECT_EQ(d.probe.Refresh().title, L"Untitled - Notepad");
+  // Pressing one of its buttons brings the probe to the front.
   d.wm.foreground = d.own;
-  EXPECT_EQ(d.inspector.Refresh().title, L"Untitled - Notepad");
+  EXPECT_EQ(d.probe.Refresh().title, L"Untitled - Notepad");
   d.wm.foreground = nullptr;
-  EXPECT_EQ(d.inspector.Refresh().title, L"Untitled - Notepad");
+  EXPECT_EQ(d.probe.Refresh().title, L"Untitled - Notepad");
   d.wm.foreground = d.meeting;
-  EXPECT_EQ(d.inspector.Refresh().title, L"腾讯会议");
+  EXPECT_EQ(d.probe.Refresh().title, L"腾讯会议");
 }
 
-TEST(Inspector, Refresh_ShownWindowClosed_SaysSoAndListsNothing) {
+TEST(WindowProbe, Refresh_ShownWindowClosed_SaysSoAndListsNothing) {
   Desktop d;
   d.wm.foreground = d.meeting;
-  d.inspector.Refresh();
+  d.probe.Refresh();
   d.wm.foreground = d.own;
   d.wm.Remove(d.gui);
   d.wm.Remove(d.meeting);
-  const inspector::WindowView view = d.inspector.Refresh();
-  EXPECT_EQ(view.heading, std::wstring(inspector::kShowingForeground) + inspector::kGoneSuffix);
+  const windowprobe::WindowView view = d.probe.Refresh();
+  EXPECT_EQ(view.heading, std::wstring(windowprobe::kShowingForeground) + windowprobe::kGoneSuffix);
   EXPECT_EQ(view.handle, FormatHandle(d.meeting));
   EXPECT_TRUE(view.title.empty());
   EXPECT_TRUE(view.children.empty());
 }
 
-TEST(Inspector, Refresh_ManyChildren_ListStopsAtTheLimit) {
+TEST(WindowProbe, Refresh_ManyChildren_ListStopsAtTheLimit) {
   Desktop d;
-  for (size_t i = 0; i <= inspector::kMaxChildWindows; ++i)
+  for (size_t i = 0; i <= windowprobe::kMaxChildWindows; ++i)
     d.wm.AddChild(d.notepad, L"Edit");
   d.wm.foreground = d.notepad;
-  EXPECT_EQ(d.inspector.Refresh().children.size(), inspector::kMaxChildWindows);
+  EXPECT_EQ(d.probe.Refresh().children.size(), windowprobe::kMaxChildWindows);
 }
 
-TEST(Inspector, LookUpByTitle_ShowsThatWindowUntilCleared) {
+TEST(WindowProbe, LookUpByTitle_ShowsThatWindowUntilCleared) {
   Desktop d;
   d.wm.foreground = d.notepad;
-  EXPECT_EQ(d.inspector.LookUpByTitle(L"腾讯会议"),
-            inspector::kFoundPrefix + FormatHandle(d.meeting));
-  const inspector::WindowView view = d.inspector.Refresh();
-  EXPECT_EQ(view.heading, inspector::kShowingLookedUp);
+  EXPECT_EQ(d.probe.LookUpByTitle(L"腾讯会议"),
+            windowprobe::kFoundPrefix + FormatHandle(d.meeting));
+  const windowprobe::WindowView view = d.probe.Refresh();
+  EXPECT_EQ(view.heading, windowprobe::kShowingLookedUp);
   EXPECT_EQ(view.handle, FormatHandle(d.meeting));
 
-  EXPECT_EQ(d.inspector.ClearLookUp(), inspector::kCleared);
-  EXPECT_EQ(d.inspector.Refresh().handle, FormatHandle(d.notepad));
+  EXPECT_EQ(d.probe.ClearLookUp(), windowprobe::kCleared);
+  EXPECT_EQ(d.probe.Refresh().handle, FormatHandle(d.notepad));
 }
 
 struct FailedLookUp {
@@ -155,43 +155,43 @@ struct FailedLookUp {
   std::wstring status;
 };
 
-TEST(Inspector, LookUp_Fails_SaysWhyAndKeepsTheWindowShown) {
+TEST(WindowProbe, LookUp_Fails_SaysWhyAndKeepsTheWindowShown) {
   const FailedLookUp cases[] = {
-      {true, L"", inspector::kEmptyTitle},
-      {true, L"腾讯", inspector::kNoSuchTitle},  // exact titles only
-      {true, L"腾讯会议 ", inspector::kNoSuchTitle},
-      {false, L"", inspector::kBadHandle},
-      {false, L"notepad", inspector::kBadHandle},
-      {false, L"0xDEAD", L"0x0000DEAD" + std::wstring(inspector::kNotAWindowSuffix)},
+      {true, L"", windowprobe::kEmptyTitle},
+      {true, L"腾讯", windowprobe::kNoSuchTitle},  // exact titles only
+      {true, L"腾讯会议 ", windowprobe::kNoSuchTitle},
+      {false, L"", windowprobe::kBadHandle},
+      {false, L"notepad", windowprobe::kBadHandle},
+      {false, L"0xDEAD", L"0x0000DEAD" + std::wstring(windowprobe::kNotAWindowSuffix)},
   };
   for (const FailedLookUp& c : cases) {
     Desktop d;
     d.wm.foreground = d.notepad;
-    d.inspector.Refresh();
+    d.probe.Refresh();
     const std::wstring status =
-        c.byTitle ? d.inspector.LookUpByTitle(c.text) : d.inspector.LookUpByHandle(c.text);
+        c.byTitle ? d.probe.LookUpByTitle(c.text) : d.probe.LookUpByHandle(c.text);
     EXPECT_EQ(status, c.status) << testing::PrintToString(c.text);
-    EXPECT_EQ(d.inspector.Shown(), d.notepad) << testing::PrintToString(c.text);
+    EXPECT_EQ(d.probe.Shown(), d.notepad) << testing::PrintToString(c.text);
   }
 }
 
-TEST(Inspector, LookUpByHandle_FindsChildWindowsToo) {
+TEST(WindowProbe, LookUpByHandle_FindsChildWindowsToo) {
   Desktop d;
   d.wm.foreground = d.notepad;
-  EXPECT_EQ(d.inspector.LookUpByHandle(FormatHandle(d.gui)),
-            inspector::kFoundPrefix + FormatHandle(d.gui));
-  const inspector::WindowView view = d.inspector.Refresh();
+  EXPECT_EQ(d.probe.LookUpByHandle(FormatHandle(d.gui)),
+            windowprobe::kFoundPrefix + FormatHandle(d.gui));
+  const windowprobe::WindowView view = d.probe.Refresh();
   EXPECT_EQ(view.className, L"TxGuiFoundation");
   EXPECT_EQ(view.children.size(), 1u);
 }
 
-TEST(Inspector, ReleaseAndMaximize_ActOnTheWindowShown_AsTheGuardDoes) {
+TEST(WindowProbe, ReleaseAndMaximize_ActOnTheWindowShown_AsTheGuardDoes) {
   Desktop d;
   d.wm.foreground = d.notepad;
-  d.inspector.Refresh();
-  d.inspector.LookUpByTitle(L"腾讯会议");
-  EXPECT_EQ(d.inspector.Release(), inspector::kReleasedPrefix + FormatHandle(d.meeting));
-  EXPECT_EQ(d.inspector.Maximize(), inspector::kMaximizedPrefix + FormatHandle(d.meeting));
+  d.probe.Refresh();
+  d.probe.LookUpByTitle(L"腾讯会议");
+  EXPECT_EQ(d.probe.Release(), windowprobe::kReleasedPrefix + FormatHandle(d.meeting));
+  EXPECT_EQ(d.probe.Maximize(), windowprobe::kMaximizedPrefix + FormatHandle(d.meeting));
   const std::vector<std::string> expected = {
       "SetWindowPos meeting NOTOPMOST NOMOVE NOSIZE ASYNC",
       "PostMessage meeting SC_MAXIMIZE",
@@ -199,18 +199,18 @@ TEST(Inspector, ReleaseAndMaximize_ActOnTheWindowShown_AsTheGuardDoes) {
   EXPECT_EQ(d.wm.log, expected);
 }
 
-TEST(Inspector, ReleaseAndMaximize_NoWindowOrClosedOne_Reported) {
+TEST(WindowProbe, ReleaseAndMaximize_NoWindowOrClosedOne_Reported) {
   Desktop d;
-  EXPECT_EQ(d.inspector.Release(), inspector::kNothingToActOn);
-  EXPECT_EQ(d.inspector.Maximize(), inspector::kNothingToActOn);
+  EXPECT_EQ(d.probe.Release(), windowprobe::kNothingToActOn);
+  EXPECT_EQ(d.probe.Maximize(), windowprobe::kNothingToActOn);
   EXPECT_TRUE(d.wm.log.empty());
 
   d.wm.foreground = d.notepad;
-  d.inspector.Refresh();
+  d.probe.Refresh();
   d.wm.Remove(d.notepad);
-  const std::wstring gone = FormatHandle(d.notepad) + L" " + inspector::kWindowGone;
-  EXPECT_EQ(d.inspector.Release(), gone);
-  EXPECT_EQ(d.inspector.Maximize(), gone);
+  const std::wstring gone = FormatHandle(d.notepad) + L" " + windowprobe::kWindowGone;
+  EXPECT_EQ(d.probe.Release(), gone);
+  EXPECT_EQ(d.probe.Maximize(), gone);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The inspector's logic: which window it shows (the foreground window, its own windows excluded,
+// The probe's logic: which window it shows (the foreground window, its own windows excluded,
 // or one looked up by title or handle until the look-up is cleared), what it shows of it, and the
 // two requests it makes of that window, the same the guard makes of the meeting window.
 #pragma once
@@ -8,7 +8,7 @@
 
 #include "winapi/WindowManager.h"
 
-namespace inspector {
+namespace windowprobe {
 
 // What the window shows, in text; equal views need no repainting.
 struct WindowView {
@@ -21,10 +21,10 @@ struct WindowView {
   bool operator==(const WindowView&) const = default;
 };
 
-class Inspector {
+class WindowProbe {
  public:
   // Windows of the process `ownProcessId` never count as the foreground window.
-  Inspector(winapi::WindowManager& wm, unsigned long ownProcessId)
+  WindowProbe(winapi::WindowManager& wm, unsigned long ownProcessId)
       : wm_(wm), ownProcessId_(ownProcessId) {}
 
   // Takes note of the foreground window and describes the window shown.
@@ -37,7 +37,7 @@ class Inspector {
   std::wstring ClearLookUp();
 
   // Out of the always-on-top group, size and place kept; asynchronous, so that a hung program
-  // cannot freeze the inspector.
+  // cannot freeze the probe.
   std::wstring Release();
   // Posted, as from the window's system menu.
   std::wstring Maximize();
@@ -49,9 +49,9 @@ class Inspector {
 
   winapi::WindowManager& wm_;
   unsigned long ownProcessId_;
-  // The last window of another program that was in front; kept while the inspector is.
+  // The last window of another program that was in front; kept while the probe is.
   winapi::Hwnd foreground_ = nullptr;
   winapi::Hwnd lookedUp_ = nullptr;
 };
 
-}  // namespace inspector
+}  // namespace windowprobe

@@ -1,23 +1,23 @@
-// The developers' window inspector: a program of its own, never started by the guard. It shows the
+// The developers' window probe: a program of its own, never started by the guard. It shows the
 // foreground window's handle, title, class and child windows, so that one can learn how a meeting
 // program's windows are made, and can release a window from the always-on-top group and maximise
 // it as the guard does.
 #include <windows.h>
 
-#include "inspector/InspectorTexts.h"
-#include "inspector/TFrmInspector.h"
+#include "windowprobe/WindowProbeTexts.h"
+#include "windowprobe/TFrmWindowProbe.h"
 #include "winapi/forms/Application.h"
 #include "winapi/forms/Boundary.h"
 
 namespace {
 
-int RunInspector() {
+int RunWindowProbe() {
   forms::TApplication Application;
   Application.Initialize();
-  // The inspector's window carries its own taskbar button; the application window stays hidden.
+  // The probe's window carries its own taskbar button; the application window stays hidden.
   Application.MainFormOnTaskBar = true;
-  Application.SetTitle(inspector::kCaption);
-  Application.CreateForm<inspector::TFrmInspector>();
+  Application.SetTitle(windowprobe::kCaption);
+  Application.CreateForm<windowprobe::TFrmWindowProbe>();
   Application.RunContained();
   return 0;
 }
@@ -25,5 +25,5 @@ int RunInspector() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  return forms::ContainErrors(&RunInspector, 0);
+  return forms::ContainErrors(&RunWindowProbe, 0);
 }

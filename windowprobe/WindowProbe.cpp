@@ -1,13 +1,13 @@
-#include "inspector/Inspector.h"
+#include "windowprobe/WindowProbe.h"
 
-#include "inspector/ChildWindows.h"
-#include "inspector/HandleText.h"
-#include "inspector/InspectorTexts.h"
+#include "windowprobe/ChildWindows.h"
+#include "windowprobe/HandleText.h"
+#include "windowprobe/WindowProbeTexts.h"
 
-namespace inspector {
+namespace windowprobe {
 
-WindowView Inspector::Refresh() {
-  // Null while the activation passes between windows, or the inspector's own window (pressing its
+WindowView WindowProbe::Refresh() {
+  // Null while the activation passes between windows, or the probe's own window (pressing its
   // buttons brings it to the front): the window in front before stays shown.
   const winapi::Hwnd front = wm_.GetForegroundWindow();
   if (front != nullptr && wm_.WindowProcessId(front) != ownProcessId_)
@@ -32,7 +32,7 @@ WindowView Inspector::Refresh() {
   return view;
 }
 
-std::wstring Inspector::LookUpByTitle(const std::wstring& title) {
+std::wstring WindowProbe::LookUpByTitle(const std::wstring& title) {
   if (title.empty())
     return kEmptyTitle;
   const winapi::Hwnd window = wm_.FindWindowW(nullptr, title.c_str());
@@ -41,7 +41,7 @@ std::wstring Inspector::LookUpByTitle(const std::wstring& title) {
   return Found(window);
 }
 
-std::wstring Inspector::LookUpByHandle(const std::wstring& text) {
+std::wstring WindowProbe::LookUpByHandle(const std::wstring& text) {
   const std::optional<winapi::Hwnd> window = ParseHandle(text);
   if (!window)
     return kBadHandle;
@@ -50,31 +50,31 @@ std::wstring Inspector::LookUpByHandle(const std::wstring& text) {
   return Found(*window);
 }
 
-std::wstring Inspector::Found(winapi::Hwnd window) {
+std::wstring WindowProbe::Found(winapi::Hwnd window) {
   lookedUp_ = window;
   return kFoundPrefix + FormatHandle(window);
 }
 
-std::wstring Inspector::ClearLookUp() {
+std::wstring WindowProbe::ClearLookUp() {
   lookedUp_ = nullptr;
   return kCleared;
 }
 
-std::wstring Inspector::Release() {
+std::wstring WindowProbe::Release() {
   const winapi::Hwnd shown = Shown();
   const bool sent = shown != nullptr && wm_.SetWindowPos(shown, winapi::kHwndNoTopmost, 0, 0, 0, 0,
                                                          winapi::kForeignZOrderFlags);
   return Requested(sent, kReleasedPrefix);
 }
 
-std::wstring Inspector::Maximize() {
+std::wstring WindowProbe::Maximize() {
   const winapi::Hwnd shown = Shown();
   const bool sent =
       shown != nullptr && wm_.PostMessageW(shown, winapi::kWmSysCommand, winapi::kScMaximize, 0);
   return Requested(sent, kMaximizedPrefix);
 }
 
-std::wstring Inspector::Requested(bool sent, const wchar_t* done) {
+std::wstring WindowProbe::Requested(bool sent, const wchar_t* done) {
   const winapi::Hwnd shown = Shown();
   if (shown == nullptr)
     return kNothingToActOn;
@@ -83,4 +83,4 @@ std::wstring Inspector::Requested(bool sent, const wchar_t* done) {
   return done + FormatHandle(shown);
 }
 
-}  // namespace inspector
+}  // namespace windowprobe

@@ -1,7 +1,7 @@
-// The inspector's fixed texts: captions, headings and the status line's messages.
+// The probe's fixed texts: captions, headings and the status line's messages.
 #pragma once
 
-namespace inspector {
+namespace windowprobe {
 
 inline constexpr wchar_t kCaption[] = L"StudyFence 窗口查看器";
 
@@ -36,4 +36,4 @@ inline constexpr wchar_t kWindowGone[] = L"窗口已不存在";
 inline constexpr wchar_t kRequestRefused[] =
     L"请求被拒绝：该程序的权限可能更高，请以管理员身份运行查看器";
 
-}  // namespace inspector
+}  // namespace windowprobe

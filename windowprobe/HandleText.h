@@ -1,4 +1,4 @@
-// Window handles as the inspector shows them and as a developer types them: hexadecimal.
+// Window handles as the probe shows them and as a developer types them: hexadecimal.
 #pragma once
 
 #include <optional>
@@ -6,7 +6,7 @@
 
 #include "winapi/Handle.h"
 
-namespace inspector {
+namespace windowprobe {
 
 // "0x" and at least eight upper-case digits, as window-spying tools show handles.
 std::wstring FormatHandle(winapi::Hwnd window);
@@ -15,4 +15,4 @@ std::wstring FormatHandle(winapi::Hwnd window);
 // anything else, a value too wide for a handle, and zero, which names no window.
 std::optional<winapi::Hwnd> ParseHandle(const std::wstring& text);
 
-}  // namespace inspector
+}  // namespace windowprobe
