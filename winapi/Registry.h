@@ -14,6 +14,7 @@ namespace winapi {
 // against <windows.h> at compile time.
 constexpr long kErrorSuccess = 0;
 constexpr long kErrorFileNotFound = 2;
+constexpr long kErrorAccessDenied = 5;
 // What the registry answers when a value is not of the type the caller asked for.
 constexpr long kErrorUnsupportedType = 1630;
 constexpr unsigned long kKeyAllAccess = 0xF003F;
@@ -23,6 +24,8 @@ constexpr unsigned long kKeyWow64_64Key = 0x0100;
 constexpr unsigned long kRegSz = 1;
 constexpr unsigned long kRegExpandSz = 2;
 constexpr unsigned long kRegDword = 4;
+constexpr unsigned long kRegMultiSz = 7;
+constexpr unsigned long kRegQword = 11;
 
 enum class Hive { CurrentUser, LocalMachine };
 
@@ -41,6 +44,7 @@ class RegistryKey {
   // Stores the text as REG_SZ, with its terminating null.
   virtual long SetStringValue(const std::wstring& name, const std::wstring& text) = 0;
   virtual long SetDwordValue(const std::wstring& name, std::uint32_t value) = 0;
+  virtual long SetQwordValue(const std::wstring& name, std::uint64_t value) = 0;
   virtual long DeleteValue(const std::wstring& name) = 0;
 };
 
@@ -56,6 +60,13 @@ class Registry {
   // Opens the key, creating it when it does not exist. The path is relative to the hive's root
   // and has no leading backslash.
   virtual OpenedKey CreateKey(Hive hive, const std::wstring& path, unsigned long access) = 0;
+  // Opens an existing key; kErrorFileNotFound when there is none. Creates nothing.
+  virtual OpenedKey OpenKey(Hive hive, const std::wstring& path, unsigned long access) = 0;
+  // Opens the key, creating it when it does not exist, and gives it a protected DACL that grants
+  // SYSTEM and Administrators full control and nobody else anything, nothing inherited: also when
+  // the key existed already, for whoever made it may have left it readable to every user.
+  virtual OpenedKey CreateAdminOnlyKey(Hive hive, const std::wstring& path,
+                                       unsigned long access) = 0;
 };
 
 }  // namespace winapi

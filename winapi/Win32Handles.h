@@ -22,6 +22,8 @@ using UniqueHbrush = Unique<NullTraits<HBRUSH, &::DeleteObject>>;
 using UniqueHicon = Unique<NullTraits<HICON, &::DestroyIcon>>;
 using UniqueHmenu = Unique<NullTraits<HMENU, &::DestroyMenu>>;
 using UniqueHwineventhook = Unique<NullTraits<HWINEVENTHOOK, &::UnhookWinEvent>>;
+// Memory the system allocated for the caller with LocalAlloc (security descriptors, SIDs as text).
+using UniqueHlocal = Unique<NullTraits<HLOCAL, &::LocalFree>>;
 
 // A window's device context, released to that window: ReleaseDC needs both.
 class WindowDc {

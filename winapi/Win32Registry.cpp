@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <sddl.h>
 
 #include "winapi/Win32Registry.h"
 
@@ -6,11 +7,13 @@
 
 namespace winapi {
 
-static_assert(kErrorSuccess == ERROR_SUCCESS && kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(kErrorSuccess == ERROR_SUCCESS && kErrorFileNotFound == ERROR_FILE_NOT_FOUND &&
+              kErrorAccessDenied == ERROR_ACCESS_DENIED);
 static_assert(kErrorUnsupportedType == ERROR_UNSUPPORTED_TYPE);
 static_assert(kKeyAllAccess == KEY_ALL_ACCESS && kKeyRead == KEY_READ && kKeyWrite == KEY_WRITE &&
               kKeyWow64_64Key == KEY_WOW64_64KEY);
-static_assert(kRegSz == REG_SZ && kRegExpandSz == REG_EXPAND_SZ && kRegDword == REG_DWORD);
+static_assert(kRegSz == REG_SZ && kRegExpandSz == REG_EXPAND_SZ && kRegDword == REG_DWORD &&
+              kRegMultiSz == REG_MULTI_SZ && kRegQword == REG_QWORD);
 
 namespace {
 
@@ -49,6 +52,12 @@ class Win32RegistryKey final : public RegistryKey {
                           reinterpret_cast<const BYTE*>(&data), sizeof data);
   }
 
+  long SetQwordValue(const std::wstring& name, std::uint64_t value) override {
+    const ULONGLONG data = value;
+    return RegSetValueExW(key_.get(), name.c_str(), 0, REG_QWORD,
+                          reinterpret_cast<const BYTE*>(&data), sizeof data);
+  }
+
   long DeleteValue(const std::wstring& name) override {
     return RegDeleteValueW(key_.get(), name.c_str());
   }
@@ -61,6 +70,16 @@ HKEY RootOf(Hive hive) {
   return hive == Hive::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
+// Protected (P: nothing inherited from the parent key), SYSTEM and Administrators full control,
+// and no entry for anyone else: standard users may not even read it.
+constexpr wchar_t kAdminOnlyDacl[] = L"D:P(A;;KA;;;SY)(A;;KA;;;BA)";
+
+OpenedKey Opened(LONG error, HKEY key) {
+  if (error != ERROR_SUCCESS)
+    return {error, nullptr};
+  return {ERROR_SUCCESS, std::make_unique<Win32RegistryKey>(UniqueHkey(key))};
+}
+
 }  // namespace
 
 OpenedKey Win32Registry::CreateKey(Hive hive, const std::wstring& path, unsigned long access) {
@@ -68,9 +87,40 @@ OpenedKey Win32Registry::CreateKey(Hive hive, const std::wstring& path, unsigned
   HKEY key = nullptr;
   const LONG error = RegCreateKeyExW(RootOf(hive), path.c_str(), 0, nullptr,
                                      REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr);
+  return Opened(error, key);
+}
+
+OpenedKey Win32Registry::OpenKey(Hive hive, const std::wstring& path, unsigned long access) {
+  HKEY key = nullptr;
+  return Opened(RegOpenKeyExW(RootOf(hive), path.c_str(), 0, access, &key), key);
+}
+
+OpenedKey Win32Registry::CreateAdminOnlyKey(Hive hive, const std::wstring& path,
+                                            unsigned long access) {
+  UniqueHlocal descriptor;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kAdminOnlyDacl, SDDL_REVISION_1,
+                                                            descriptor.put(), nullptr)) {
+    return {static_cast<long>(GetLastError()), nullptr};
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  const LONG error =
+      RegCreateKeyExW(RootOf(hive), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      access | WRITE_DAC, &attributes, &key, &disposition);
   if (error != ERROR_SUCCESS)
     return {error, nullptr};
-  return {ERROR_SUCCESS, std::make_unique<Win32RegistryKey>(UniqueHkey(key))};
+  UniqueHkey owned(key);
+  // A key made by someone else (an installer, reg.exe) inherited HKLM\SOFTWARE's DACL, which lets
+  // every user read it. Refused rather than used as it is.
+  if (disposition == REG_OPENED_EXISTING_KEY) {
+    const LONG secured = RegSetKeySecurity(
+        owned.get(), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+        descriptor.get());
+    if (secured != ERROR_SUCCESS)
+      return {secured, nullptr};
+  }
+  return {ERROR_SUCCESS, std::make_unique<Win32RegistryKey>(std::move(owned))};
 }
 
 }  // namespace winapi

@@ -8,6 +8,8 @@ namespace winapi {
 class Win32Registry final : public Registry {
  public:
   OpenedKey CreateKey(Hive hive, const std::wstring& path, unsigned long access) override;
+  OpenedKey OpenKey(Hive hive, const std::wstring& path, unsigned long access) override;
+  OpenedKey CreateAdminOnlyKey(Hive hive, const std::wstring& path, unsigned long access) override;
 };
 
 }  // namespace winapi

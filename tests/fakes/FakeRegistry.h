@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -30,6 +31,14 @@ inline std::vector<std::uint8_t> DwordData(std::uint32_t value) {
           static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
 }
 
+// REG_QWORD data: eight bytes, little-endian.
+inline std::vector<std::uint8_t> QwordData(std::uint64_t value) {
+  std::vector<std::uint8_t> data;
+  for (int i = 0; i < 8; ++i)
+    data.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  return data;
+}
+
 class FakeRegistry final : public winapi::Registry {
  public:
   using Values = std::map<std::wstring, winapi::RegistryValue>;
@@ -38,6 +47,7 @@ class FakeRegistry final : public winapi::Registry {
     winapi::Hive hive;
     std::wstring path;
     unsigned long access;
+    bool adminOnly = false;  // through CreateAdminOnlyKey
   };
 
   // Error codes to answer instead of doing the operation; kErrorSuccess means it works.
@@ -61,6 +71,28 @@ class FakeRegistry final : public winapi::Registry {
       return {openError, nullptr};
     return {winapi::kErrorSuccess, std::make_unique<FakeKey>(*this, Key(hive, path))};
   }
+
+  winapi::OpenedKey OpenKey(winapi::Hive hive, const std::wstring& path,
+                            unsigned long access) override {
+    opens.push_back({hive, path, access});
+    if (openError != winapi::kErrorSuccess)
+      return {openError, nullptr};
+    if (!HasKey(hive, path))
+      return {winapi::kErrorFileNotFound, nullptr};
+    return {winapi::kErrorSuccess, std::make_unique<FakeKey>(*this, Key(hive, path))};
+  }
+
+  winapi::OpenedKey CreateAdminOnlyKey(winapi::Hive hive, const std::wstring& path,
+                                       unsigned long access) override {
+    opens.push_back({hive, path, access, true});
+    if (openError != winapi::kErrorSuccess)
+      return {openError, nullptr};
+    adminOnlyKeys.insert({hive, path});
+    return {winapi::kErrorSuccess, std::make_unique<FakeKey>(*this, Key(hive, path))};
+  }
+
+  // Keys given the admin-only DACL.
+  std::set<std::tuple<winapi::Hive, std::wstring>> adminOnlyKeys;
 
  private:
   class FakeKey final : public winapi::RegistryKey {
@@ -91,6 +123,14 @@ class FakeRegistry final : public winapi::Registry {
       if (registry_.setError != winapi::kErrorSuccess)
         return registry_.setError;
       values_[name] = {winapi::kRegDword, DwordData(value)};
+      return winapi::kErrorSuccess;
+    }
+
+    long SetQwordValue(const std::wstring& name, std::uint64_t value) override {
+      ++registry_.writes;
+      if (registry_.setError != winapi::kErrorSuccess)
+        return registry_.setError;
+      values_[name] = {winapi::kRegQword, QwordData(value)};
       return winapi::kErrorSuccess;
     }
 

@@ -1,0 +1,25 @@
+// Where the settings live and what their values are called. The protected store is machine-wide,
+// in the registry's 64-bit view in both builds, and only SYSTEM and Administrators may open it;
+// the per-user key is where earlier versions kept them, read once to take them over.
+#pragma once
+
+#include "winapi/Registry.h"
+
+namespace settings {
+
+// Relative to the hive's root: the registry refuses a sub-key path with a leading backslash.
+inline constexpr wchar_t kProtectedKey[] = L"SOFTWARE\\StudyFence";  // HKEY_LOCAL_MACHINE
+inline constexpr unsigned long kProtectedView = winapi::kKeyWow64_64Key;
+inline constexpr wchar_t kPerUserKey[] = L"Software\\StudyFence";  // HKEY_CURRENT_USER
+
+inline constexpr wchar_t kPasswordValue[] = L"password";
+inline constexpr wchar_t kLockWithoutMeetingValue[] = L"lockWithoutMeeting";
+inline constexpr wchar_t kMeetingPathValue[] = L"meetingPath";
+// Wrong entries in a row (REG_DWORD) and when the prompt takes entries again (REG_QWORD, UTC as a
+// FILETIME), so that a restart does not give the guesser a fresh start.
+inline constexpr wchar_t kFailedAttemptsValue[] = L"failedAttempts";
+inline constexpr wchar_t kRetryAfterValue[] = L"retryAfter";
+// REG_DWORD 1 once the per-user values were looked at: they are never read again after that.
+inline constexpr wchar_t kMigratedValue[] = L"migrated";
+
+}  // namespace settings
