@@ -37,6 +37,17 @@ class HiveDenied final : public winapi::Registry {
       return {kAccessDenied, nullptr};
     return inner_.CreateKey(hive, path, access);
   }
+  winapi::OpenedKey OpenKey(Hive hive, const std::wstring& path, unsigned long access) override {
+    if (hive == denied_)
+      return {kAccessDenied, nullptr};
+    return inner_.OpenKey(hive, path, access);
+  }
+  winapi::OpenedKey CreateAdminOnlyKey(Hive hive, const std::wstring& path,
+                                       unsigned long access) override {
+    if (hive == denied_)
+      return {kAccessDenied, nullptr};
+    return inner_.CreateAdminOnlyKey(hive, path, access);
+  }
 
  private:
   winapi::Registry& inner_;
@@ -284,6 +295,17 @@ class DeniedFrom final : public winapi::Registry {
     if (left_-- <= 0)
       return {kAccessDenied, nullptr};
     return inner_.CreateKey(hive, path, access);
+  }
+  winapi::OpenedKey OpenKey(Hive hive, const std::wstring& path, unsigned long access) override {
+    if (left_-- <= 0)
+      return {kAccessDenied, nullptr};
+    return inner_.OpenKey(hive, path, access);
+  }
+  winapi::OpenedKey CreateAdminOnlyKey(Hive hive, const std::wstring& path,
+                                       unsigned long access) override {
+    if (left_-- <= 0)
+      return {kAccessDenied, nullptr};
+    return inner_.CreateAdminOnlyKey(hive, path, access);
   }
 
  private:
