@@ -8,11 +8,10 @@
 namespace dialogs {
 
 // Opens the URL in the default browser with the desktop user's rights; true when it was handed on.
-//   Full      the desktop shell only: this process's ShellExecute would start the browser elevated.
-//   Unknown   as Full: the token may be elevated, so never open from this process.
-//   Default   ShellExecute: no split token, so the desktop user has these rights anyway (UAC off,
-//             or an account that is not elevated at all).
-//   Limited   ShellExecute: this process is not elevated.
+//   Elevated     the desktop shell only: this process's ShellExecute would start the browser with
+//                an administrator's rights, split token or not (the built-in Administrator).
+//   Unknown      as Elevated: the token may be elevated, so never open from this process.
+//   NotElevated  ShellExecute: this process has no more rights than the desktop user.
 bool OpenLink(winapi::Shell& shell, winapi::Hwnd owner, const wchar_t* url);
 
 }  // namespace dialogs

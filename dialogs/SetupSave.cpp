@@ -1,16 +1,62 @@
 #include "dialogs/SetupSave.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
-#include "settings/GuardSettings.h"
 #include "settings/USysParam.h"
+#include "winapi/Error.h"
 
 namespace dialogs {
 
 namespace {
+
 constexpr wchar_t kFirstPrintable = 0x20;
 constexpr wchar_t kLastPrintable = 0x7E;
+// As the registry answers it, and as the Task Scheduler does (E_ACCESSDENIED).
+constexpr long kAccessDenied = winapi::kErrorAccessDenied;
+constexpr long kHresultAccessDenied = static_cast<long>(0x80070005);
+constexpr std::uint32_t kHresultFailureBit = 0x80000000u;
+
+bool IsAccessDenied(long code) {
+  // Compared in 32 bits: the host's long is wider than Windows' one.
+  const auto bits = static_cast<std::uint32_t>(code);
+  return bits == static_cast<std::uint32_t>(kAccessDenied) ||
+         bits == static_cast<std::uint32_t>(kHresultAccessDenied);
+}
+
+const wchar_t* WhatFailed(SaveStep step) {
+  switch (step) {
+    case SaveStep::Digest:
+      return L"密码加密失败";
+    case SaveStep::Autostart:
+      return L"开机启动设置失败";
+    case SaveStep::LockSetting:
+      return L"无会议时锁屏设置保存失败";
+    case SaveStep::Password:
+      break;
+  }
+  return L"密码保存失败";
+}
+
+// Win32 error codes in decimal, as the system's own messages give them; HRESULTs in hex.
+std::wstring CodeText(long code) {
+  const auto bits = static_cast<std::uint32_t>(code);
+  if (bits < kHresultFailureBit)
+    return std::to_wstring(bits);
+  wchar_t hex[16];
+  std::swprintf(hex, std::size(hex), L"0x%08lX", static_cast<unsigned long>(bits));
+  return hex;
+}
+
 }  // namespace
+
+std::wstring FailureText(SaveStep step, std::optional<long> code) {
+  std::wstring text = WhatFailed(step);
+  if (code)
+    text += L"（错误 " + CodeText(*code) + L"）";
+  return text;
+}
 
 bool IsPrintableAscii(const std::wstring& text) {
   return std::all_of(text.begin(), text.end(),
@@ -18,26 +64,30 @@ bool IsPrintableAscii(const std::wstring& text) {
 }
 
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lockWithoutMeeting,
-                       winapi::Registry& registry, winapi::SystemApi& system,
-                       winapi::TaskScheduler& tasks, DigestFunction digestOf) {
+                       settings::Settings& settings, const AutostartPlatform& platform,
+                       DigestFunction digestOf) {
   if (password.empty())
     return kStatusPasswordEmpty;
   if (!IsPrintableAscii(password))
     return kStatusPasswordNotAscii;
 
+  SaveStep step = SaveStep::Digest;
   try {
     // Inside: a digest that cannot be computed is a failed save like any other.
     const std::wstring digest = digestOf(password);
-    settings::SetAutoRun(registry, system, tasks, startAtBoot);
+    step = SaveStep::Autostart;
+    settings::SetAutoRun(platform.registry, platform.system, platform.tasks, startAtBoot);
     // Before the password, which stays the last step: a failure anywhere keeps the old one.
-    settings::WriteLockWithoutMeeting(registry, lockWithoutMeeting);
-    settings::sysLockWithoutMeeting = lockWithoutMeeting;
-    settings::WriteParam(registry, settings::kPasswordValue, digest);
-    settings::sysPassword = digest;
+    step = SaveStep::LockSetting;
+    settings.SaveLockWithoutMeeting(lockWithoutMeeting);
+    step = SaveStep::Password;
+    settings.SavePassword(digest);
     return kStatusSaved;
+  } catch (const winapi::Win32Error& e) {
+    return IsAccessDenied(e.code()) ? kStatusRunAsAdmin : FailureText(step, e.code());
   } catch (...) {
     // Every failure ends here, whatever it is: the status line is the only report there is.
-    return kStatusRunAsAdmin;
+    return FailureText(step, std::nullopt);
   }
 }
 

@@ -1,11 +1,13 @@
 // What the setup dialog's Save button does once the status line reads "saving": check the entry,
-// change the autostart entry, store the lock setting and take it into memory, store the digest and
-// take it into memory, in that order. Answers the status line's new text.
+// change the autostart entry, store the lock setting and the password, in that order, each taken
+// into the settings in force only once stored. Answers the status line's new text.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "settings/PasswordHash.h"
+#include "settings/Settings.h"
 #include "winapi/Registry.h"
 #include "winapi/SystemApi.h"
 #include "winapi/TaskScheduler.h"
@@ -15,8 +17,15 @@ namespace dialogs {
 inline constexpr wchar_t kStatusSaving[] = L"开始保存设置...";
 inline constexpr wchar_t kStatusPasswordEmpty[] = L"抱歉，口令必须要设置！";
 inline constexpr wchar_t kStatusPasswordNotAscii[] = L"抱歉，口令只能使用英文字母、数字和符号！";
-inline constexpr wchar_t kStatusRunAsAdmin[] = L"请关闭程序，右键点击程序，“以管理员身份运行”";
+// Only where the system refused access: anything else says what failed.
+inline constexpr wchar_t kStatusRunAsAdmin[] = L"请关闭程序，以管理员身份运行！";
 inline constexpr wchar_t kStatusSaved[] = L"恭喜，设置成功";
+
+// The step of Save that failed, for the status line.
+enum class SaveStep { Digest, Autostart, LockSetting, Password };
+
+// "开机启动设置失败（错误 5）" and the like; without a code when the failure had none.
+std::wstring FailureText(SaveStep step, std::optional<long> code);
 
 // The digest turns every character outside printable ASCII into "?", so a password with one would
 // be unlocked by any other of the same length.
@@ -25,9 +34,15 @@ bool IsPrintableAscii(const std::wstring& text);
 // How a password becomes its stored form: a parameter, so that a failing one can be staged.
 using DigestFunction = std::wstring (*)(const std::wstring& text);
 
+// What the autostart registration reaches.
+struct AutostartPlatform {
+  winapi::Registry& registry;
+  winapi::SystemApi& system;
+  winapi::TaskScheduler& tasks;
+};
+
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lockWithoutMeeting,
-                       winapi::Registry& registry, winapi::SystemApi& system,
-                       winapi::TaskScheduler& tasks,
+                       settings::Settings& settings, const AutostartPlatform& platform,
                        DigestFunction digestOf = settings::HashPassword);
 
 }  // namespace dialogs

@@ -1,6 +1,5 @@
 #include "dialogs/UFrmSetup.h"
 
-#include "dialogs/SetupSave.h"
 #include "settings/USysParam.h"
 
 namespace dialogs {
@@ -10,6 +9,13 @@ namespace {
 constexpr wchar_t kClassName[] = L"TFrmSetup";
 constexpr wchar_t kMeetingProgram[] = L"腾讯会议";
 constexpr COLORREF kStatusColor = RGB(255, 0, 0);
+constexpr UINT_PTR kIdleTimerId = 1;
+constexpr UINT kIdleTimerInterval = 1000;  // ms
+
+std::uint32_t LastInputTick() {
+  LASTINPUTINFO info{sizeof info, 0};
+  return GetLastInputInfo(&info) ? info.dwTime : 0;
+}
 
 forms::FormDesign Design() {
   forms::FormDesign d{kClassName};
@@ -24,8 +30,8 @@ forms::FormDesign Design() {
 
 }  // namespace
 
-TFrmSetup::TFrmSetup(forms::TApplication& app, winapi::Registry& registry,
-                     winapi::SystemApi& system, winapi::TaskScheduler& tasks)
+TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
+                     const AutostartPlatform& platform, std::uint32_t idleTimeoutMs)
     : TGuardedForm(app),
       lblPassword(*this, {.caption = L"设置密码：", .bounds = {56, 24, 60, 12}}),
       Label1(*this, {.caption = L"允许程序：", .bounds = {56, 64, 60, 12}}),
@@ -47,10 +53,10 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, winapi::Registry& registry,
       chkLockWithoutMeeting(*this, {.caption = L"无会议时锁屏",
                                     .bounds = {232, 105, 97, 17},
                                     .tabOrder = 5,
-                                    .checked = settings::sysLockWithoutMeeting}),
-      registry_(registry),
-      system_(system),
-      tasks_(tasks) {
+                                    .checked = settings.LockWithoutMeeting()}),
+      settings_(settings),
+      platform_(platform),
+      idle_(idleTimeoutMs) {
   btSave.OnClick = [this] { btSaveClick(); };
   btSave.OnExit = [this] { btSaveExit(); };
   btCancel.OnClick = [this] { btCancelClick(); };
@@ -58,10 +64,39 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, winapi::Registry& registry,
   FormCreate();
 }
 
+void TFrmSetup::ShowSettingsInForce() {
+  lblInfo.SetCaption(L"");
+  txtPassword.SetText(L"");
+  chkStartup.SetChecked(settings::IsAutoRunRegistered(platform_.registry, platform_.system));
+  chkLockWithoutMeeting.SetChecked(settings_.LockWithoutMeeting());
+}
+
+void TFrmSetup::FormShow() {
+  TGuardedForm::FormShow();
+  idle_.Start(GetTickCount(), LastInputTick());
+  idleTimer_ = std::make_unique<forms::TTimer>(Handle(), kIdleTimerId, kIdleTimerInterval);
+}
+
+void TFrmSetup::FormClose() {
+  idleTimer_.reset();
+  TGuardedForm::FormClose();
+}
+
+bool TFrmSetup::InFront() const {
+  const HWND front = GetForegroundWindow();
+  // Its own message boxes and file choosers are the dialog too.
+  return front != nullptr && (front == Handle() || GetWindow(front, GW_OWNER) == Handle());
+}
+
+void TFrmSetup::OnTimer(UINT_PTR id) {
+  if (id == kIdleTimerId && idle_.Expired(GetTickCount(), LastInputTick(), InFront()))
+    Close();
+}
+
 void TFrmSetup::btSaveClick() {
   lblInfo.SetCaption(kStatusSaving);
   lblInfo.SetCaption(SaveSetup(txtPassword.Text(), chkStartup.Checked(),
-                               chkLockWithoutMeeting.Checked(), registry_, system_, tasks_));
+                               chkLockWithoutMeeting.Checked(), settings_, platform_));
 }
 
 }  // namespace dialogs

@@ -1,24 +1,31 @@
 // FrmSetup: the parent's settings window, shown non-modally and always on top. Save sets the
 // unlock password, the start-at-boot choice and whether the screens lock without a meeting
-// window, and reports on the status line.
+// window, and reports on the status line. Left without input for five minutes, it closes itself,
+// so that a dialog left open is not an unguarded PC for the rest of the day.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "dialogs/GuardedForm.h"
-#include "winapi/Registry.h"
-#include "winapi/SystemApi.h"
-#include "winapi/TaskScheduler.h"
+#include "dialogs/IdleWatch.h"
+#include "dialogs/SetupSave.h"
+#include "settings/Settings.h"
 #include "winapi/forms/Button.h"
 #include "winapi/forms/CheckBox.h"
 #include "winapi/forms/ComboBox.h"
 #include "winapi/forms/Edit.h"
 #include "winapi/forms/Label.h"
+#include "winapi/forms/Timer.h"
 
 namespace dialogs {
 
+inline constexpr std::uint32_t kSetupIdleTimeoutMs = 5 * 60 * 1000;
+
 class TFrmSetup final : public TGuardedForm {
  public:
-  TFrmSetup(forms::TApplication& app, winapi::Registry& registry, winapi::SystemApi& system,
-            winapi::TaskScheduler& tasks);
+  TFrmSetup(forms::TApplication& app, settings::Settings& settings,
+            const AutostartPlatform& platform, std::uint32_t idleTimeoutMs = kSetupIdleTimeoutMs);
 
   forms::TLabel lblPassword;
   forms::TLabel Label1;
@@ -30,14 +37,25 @@ class TFrmSetup final : public TGuardedForm {
   forms::TCheckBox chkStartup;
   forms::TCheckBox chkLockWithoutMeeting;
 
+  // For a visit from the tray menu: empty fields, and the boxes as things are now (what an
+  // unsaved earlier visit left ticked is not what is in force).
+  void ShowSettingsInForce();
+
+ protected:
+  void FormShow() override;
+  void FormClose() override;
+  void OnTimer(UINT_PTR id) override;
+
  private:
   void btSaveClick();
   void btSaveExit() { lblInfo.SetCaption(L""); }
   void btCancelClick() { Close(); }
+  bool InFront() const;
 
-  winapi::Registry& registry_;
-  winapi::SystemApi& system_;
-  winapi::TaskScheduler& tasks_;
+  settings::Settings& settings_;
+  AutostartPlatform platform_;
+  IdleWatch idle_;
+  std::unique_ptr<forms::TTimer> idleTimer_;
 };
 
 }  // namespace dialogs

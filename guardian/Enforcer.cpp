@@ -3,22 +3,23 @@
 #include <cwchar>
 
 #include "guardian/CoverLayout.h"
-#include "settings/USysParam.h"
 
 namespace guardian {
 
 using winapi::Hwnd;
 
 void Enforcer::EnforceTick() {
+  // On every tick: also while the setup dialog is open and while no meeting window exists.
+  MinimizeTaskManager();
   FindMeetingWindow();
   BringToDesktopInView(
       {PromptShowing() ? PromptWindow() : nullptr, SetupShowing() ? SetupWindow() : nullptr});
   const MeetingWindow meeting = MeetingWindowState();
   const LockReason lock = DecideLock(
-      {.passwordStored = !settings::sysPassword.empty(),
+      {.passwordStored = settings_ != nullptr && settings_->PasswordStored(),
        .setupOpen = SetupShowing(),
        .meetingWindow = meeting,
-       .lockWithoutMeeting = settings::sysLockWithoutMeeting,
+       .lockWithoutMeeting = settings_ == nullptr || settings_->LockWithoutMeeting(),
        .meetingOnOtherDesktop = meeting == MeetingWindow::Present && MeetingOnOtherDesktop()});
   if (lock != LockReason::None) {
     LockScreens(lock);
@@ -116,8 +117,6 @@ bool Enforcer::CoversGoOnTop(bool allowed) const {
 }
 
 void Enforcer::FindMeetingWindow() {
-  MinimizeTaskManager();
-
   Hwnd candidate = wm_.FindWindowW(nullptr, kMeetingTitle);
   while (candidate != nullptr) {
     if (wm_.FindWindowExW(candidate, nullptr, kMeetingChildClass, nullptr) != nullptr) {

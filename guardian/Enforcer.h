@@ -8,6 +8,7 @@
 #include "guardian/GuardedDialog.h"
 #include "guardian/LockDecision.h"
 #include "guardian/MeetingProgram.h"
+#include "settings/Settings.h"
 #include "winapi/VirtualDesktops.h"
 #include "winapi/WindowManager.h"
 
@@ -39,6 +40,8 @@ class Enforcer {
   void AttachCovers(Covers* covers) { covers_ = covers; }
   // Told of every meeting window found; without it the locked screen cannot start the program.
   void AttachMeetingProgram(MeetingProgram* program) { program_ = program; }
+  // The settings in force. Without them no password is stored, so nothing is locked.
+  void AttachSettings(const settings::Settings* settings) { settings_ = settings; }
   // Without it, or where the system has none, there is one desktop and nothing to follow.
   void AttachVirtualDesktops(winapi::VirtualDesktops* desktops) { desktops_ = desktops; }
 
@@ -88,6 +91,7 @@ class Enforcer {
   Covers* covers_ = nullptr;
   MeetingProgram* program_ = nullptr;
   winapi::VirtualDesktops* desktops_ = nullptr;
+  const settings::Settings* settings_ = nullptr;
 };
 
 }  // namespace guardian

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "winapi/Registry.h"
+#include "settings/Settings.h"
 #include "winapi/SystemApi.h"
 #include "winapi/WindowManager.h"
 
@@ -12,23 +12,20 @@ namespace guardian {
 
 class MeetingProgram {
  public:
-  MeetingProgram(winapi::Registry& registry, winapi::WindowManager& wm, winapi::SystemApi& system)
-      : registry_(registry), wm_(wm), system_(system) {}
+  MeetingProgram(settings::Settings& settings, winapi::WindowManager& wm, winapi::SystemApi& system)
+      : settings_(settings), wm_(wm), system_(system) {}
 
-  // The path remembered from an earlier run.
-  void Load();
   // A meeting window was found: its program becomes the one remembered, stored only when it
   // differs. A path that cannot be read or stored leaves the one remembered as it was.
   void WindowFound(winapi::Hwnd window);
   // A path is remembered and its file is there.
   bool CanStart();
-  const std::wstring& Path() const { return path_; }
+  const std::wstring& Path() const { return settings_.MeetingPath(); }
 
  private:
-  winapi::Registry& registry_;
+  settings::Settings& settings_;
   winapi::WindowManager& wm_;
   winapi::SystemApi& system_;
-  std::wstring path_;
 };
 
 }  // namespace guardian

@@ -1,10 +1,7 @@
 #include "guardian/TfrmAssistant.h"
 
 #include "dialogs/OpenLink.h"
-#include "settings/GuardSettings.h"
 #include "settings/InputPassword.h"
-#include "settings/StoredPassword.h"
-#include "settings/USysParam.h"
 #include "winapi/forms/Application.h"
 
 namespace guardian {
@@ -35,7 +32,7 @@ bool IsTopLevel(HWND window) {
 
 TfrmAssistant::TfrmAssistant(forms::TApplication& app)
     : forms::Form(app),
-      meetingProgram_(registry_, app.WindowManager(), system_),
+      meetingProgram_(settings_, app.WindowManager(), system_),
       enforcer_(app.WindowManager()),
       ticks_([this] { enforcer_.EnforceTick(); },
              [this] { return PostMessageW(Handle(), kEventTickMessage, 0, 0) != FALSE; }) {
@@ -44,6 +41,7 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
   // through, so the shown main window can be neither seen nor clicked.
   SetWindowLongW(Handle(), GWL_EXSTYLE, GetWindowLongW(Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
   SetLayeredWindowAttributes(Handle(), kTransparentKey, 0, LWA_COLORKEY);
+  enforcer_.AttachSettings(&settings_);
   enforcer_.AttachCovers(&covers_);
   enforcer_.AttachMeetingProgram(&meetingProgram_);
   enforcer_.AttachVirtualDesktops(&desktops_);
@@ -52,11 +50,6 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
   HookWindowEvents();
   CreateTrayIcon();
   FormCreate();
-}
-
-TfrmAssistant::~TfrmAssistant() {
-  settings::sysPassword.clear();
-  settings::sysLockWithoutMeeting = true;
 }
 
 void TfrmAssistant::HookWindowEvents() {
@@ -86,41 +79,38 @@ void TfrmAssistant::CreateTrayIcon() {
 }
 
 void TfrmAssistant::FormCreate() {
-  settings::sysPassword = settings::ReadStoredPassword(registry_);
-  settings::sysLockWithoutMeeting = settings::ReadLockWithoutMeeting(registry_);
-  meetingProgram_.Load();
-  FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), registry_, system_, tasks_);
-  FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), registry_);
+  settings_.Load();
+  FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart());
+  FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), settings_, clock_);
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
   enforcer_.FindTrayWnd();
-  if (settings::sysPassword.empty())
+  // Only a store without a password: a damaged one guards, and only an administrator's reset
+  // brings the first run back.
+  if (!settings_.PasswordStored())
     FrmSetup->Show();
 }
 
 void TfrmAssistant::EnsureGuardedDialogs() {
   if (!FrmSetup)
-    FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), registry_, system_, tasks_);
+    FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart());
   if (!FrmPassword)
-    FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), registry_);
+    FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), settings_, clock_);
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
 }
 
 bool TfrmAssistant::UnlockedByParent() {
   // With no password stored no entry could ever match, and the parent could neither set one nor
   // end the program; there is nothing to protect yet.
-  if (settings::sysPassword.empty())
+  if (!settings_.PasswordStored())
     return true;
-  return settings::InputPassword(Application(), registry_, FrmPassword);
+  return settings::InputPassword(Application(), settings_, clock_, FrmPassword);
 }
 
 void TfrmAssistant::mSetupClick() {
   EnsureGuardedDialogs();
   if (!UnlockedByParent())
     return;
-  FrmSetup->lblInfo.SetCaption(L"");
-  FrmSetup->txtPassword.SetText(L"");
-  // The setting in force, not what an unsaved visit left ticked.
-  FrmSetup->chkLockWithoutMeeting.SetChecked(settings::sysLockWithoutMeeting);
+  FrmSetup->ShowSettingsInForce();
   FrmSetup->Show();
 }
 

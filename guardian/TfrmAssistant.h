@@ -12,6 +12,8 @@
 #include "guardian/Enforcer.h"
 #include "guardian/ScreenCovers.h"
 #include "guardian/TickRunner.h"
+#include "settings/Settings.h"
+#include "winapi/Win32Clock.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
 #include "winapi/Win32SystemApi.h"
@@ -35,10 +37,12 @@ class TfrmAssistant final : public forms::Form {
   winapi::Win32SystemApi system_;
   winapi::Win32Shell shell_;
   winapi::Win32TaskScheduler tasks_;
+  winapi::Win32Clock clock_;
+  // The settings in force, shared by the enforcement and the dialogs.
+  settings::Settings settings_{registry_};
 
  public:
   explicit TfrmAssistant(forms::TApplication& app);
-  ~TfrmAssistant() override;
 
   Enforcer& Enforcement() { return enforcer_; }
 
@@ -62,10 +66,11 @@ class TfrmAssistant final : public forms::Form {
   void HookWindowEvents();
   // The setup dialog and the prompt, created again should they be missing, and known to the tick.
   void EnsureGuardedDialogs();
-  // The password prompt, when a password is stored.
+  // The password prompt, unless no password is stored (a first run).
   bool UnlockedByParent();
   // The locked screen's button: the meeting program, with the desktop user's rights.
   void StartMeetingProgram();
+  dialogs::AutostartPlatform Autostart() { return {registry_, system_, tasks_}; }
 
   // Before the enforcer, which places them and reports the meeting windows it finds.
   ScreenCovers covers_;

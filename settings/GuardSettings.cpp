@@ -1,6 +1,5 @@
 #include "settings/GuardSettings.h"
 
-#include "settings/USysParam.h"
 #include "winapi/Error.h"
 
 namespace settings {
@@ -10,29 +9,21 @@ constexpr std::uint32_t kOff = 0;
 constexpr std::uint32_t kOn = 1;
 }  // namespace
 
-bool ReadLockWithoutMeeting(winapi::Registry& registry) {
+bool ReadLockWithoutMeeting(winapi::Registry& registry, const StoreKey& store) {
   try {
-    return ReadDwordParam(registry, kLockWithoutMeetingValue, kOn) != kOff;
+    return ReadDwordParam(registry, store, kLockWithoutMeetingValue, kOn) != kOff;
   } catch (const winapi::Win32Error&) {
     return true;
   }
 }
 
-void WriteLockWithoutMeeting(winapi::Registry& registry, bool lock) {
-  WriteDwordParam(registry, kLockWithoutMeetingValue, lock ? kOn : kOff);
-}
-
-std::wstring ReadMeetingPath(winapi::Registry& registry) {
+std::wstring ReadMeetingPath(winapi::Registry& registry, const StoreKey& store) {
   try {
-    return ReadParam(registry, kMeetingPathValue);
+    return ReadParam(registry, store, kMeetingPathValue);
   } catch (const winapi::Win32Error&) {
     // Read at start-up, where nothing may stop the guard: an unknown path only disables the button.
     return L"";
   }
-}
-
-void WriteMeetingPath(winapi::Registry& registry, const std::wstring& path) {
-  WriteParam(registry, kMeetingPathValue, path);
 }
 
 }  // namespace settings

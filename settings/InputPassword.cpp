@@ -2,10 +2,10 @@
 
 namespace settings {
 
-bool InputPassword(forms::TApplication& app, winapi::Registry& registry,
+bool InputPassword(forms::TApplication& app, Settings& settings, winapi::Clock& clock,
                    std::unique_ptr<dialogs::TFrmPassword>& FrmPassword) {
   if (!FrmPassword)
-    FrmPassword = std::make_unique<dialogs::TFrmPassword>(app, registry);
+    FrmPassword = std::make_unique<dialogs::TFrmPassword>(app, settings, clock);
   FrmPassword->txtPassword.Clear();
   return FrmPassword->ShowModal() == forms::mrOk;
 }

@@ -4,14 +4,15 @@
 #include <memory>
 
 #include "dialogs/UFrmPassword.h"
-#include "winapi/Registry.h"
+#include "settings/Settings.h"
+#include "winapi/Clock.h"
 #include "winapi/forms/Application.h"
 
 namespace settings {
 
 // Creates the prompt (without an owner) when there is none yet; a matching MD5 digest is rewritten
-// in the registry given.
-bool InputPassword(forms::TApplication& app, winapi::Registry& registry,
+// in the settings given.
+bool InputPassword(forms::TApplication& app, Settings& settings, winapi::Clock& clock,
                    std::unique_ptr<dialogs::TFrmPassword>& FrmPassword);
 
 }  // namespace settings

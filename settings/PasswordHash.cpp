@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kMd5HexLength = 32;
 constexpr std::size_t kPbkdf2Fields = 4;
 // Enough for kMaxPbkdf2Iterations; longer runs of digits are refused before they can overflow.
-constexpr std::size_t kMaxCountDigits = 8;
+constexpr std::size_t kMaxCountDigits = 7;
 constexpr wchar_t kLastAscii = 0x7F;
 
 struct Pbkdf2Record {

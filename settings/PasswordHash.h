@@ -13,8 +13,9 @@ inline constexpr wchar_t kPbkdf2Algorithm[] = L"pbkdf2-sha256";
 inline constexpr wchar_t kFieldSeparator = L'$';
 // As slow as one check may be: it runs on the UI thread, and the guard waits for it.
 inline constexpr std::uint64_t kPbkdf2Iterations = 100'000;
-// A stored count above this is not one this program wrote; it would freeze the prompt.
-inline constexpr std::uint64_t kMaxPbkdf2Iterations = 10'000'000;
+// A stored count above this is not one this program wrote: ten times as many already stalls the
+// prompt for seconds at each check.
+inline constexpr std::uint64_t kMaxPbkdf2Iterations = 1'000'000;
 inline constexpr std::size_t kSaltLength = 16;
 inline constexpr std::size_t kKeyLength = 32;
 

@@ -50,74 +50,119 @@ std::wstring MD5Hex(const std::wstring& text) {
 
 namespace {
 
-// The stored value: false when the key cannot be opened (silent: it reads as nothing stored) or
-// the value is missing; throws winapi::Win32Error when it cannot be read.
-bool QueryStored(winapi::Registry& registry, const std::wstring& name,
-                 winapi::RegistryValue& value) {
-  // Read access only: a key an administrator made read-only must still yield its digest.
-  winapi::OpenedKey opened =
-      registry.CreateKey(winapi::Hive::CurrentUser, kSettingsKey, winapi::kKeyRead);
-  if (!opened.key)
-    return false;
-  const long error = opened.key->QueryValue(name, value);
-  if (error == winapi::kErrorFileNotFound)
-    return false;
-  if (error != winapi::kErrorSuccess) {
-    throw winapi::Win32Error(error, "reading registry value " + Narrow(name));
-  }
-  return true;
+constexpr unsigned long kProtectedWriteAccess = winapi::kKeyRead | winapi::kKeyWrite | kProtectedView;
+
+std::string KeyName(const StoreKey& store) {
+  return (store.hive == winapi::Hive::LocalMachine ? "HKEY_LOCAL_MACHINE\\" : "HKEY_CURRENT_USER\\") +
+         Narrow(store.path);
 }
 
-// Stores a value through `write`; throws winapi::Win32Error when the key cannot be opened or the
-// write fails.
+// Raised rather than ignored: the caller would otherwise report a setting saved that is not.
+std::unique_ptr<winapi::RegistryKey> OpenProtectedForWriting(winapi::Registry& registry) {
+  winapi::OpenedKey opened =
+      registry.CreateAdminOnlyKey(winapi::Hive::LocalMachine, kProtectedKey, kProtectedWriteAccess);
+  if (!opened.key)
+    throw winapi::Win32Error(opened.error, "opening " + KeyName(kProtectedStore));
+  return std::move(opened.key);
+}
+
+// Writes to the protected store through `write`; throws winapi::Win32Error when the key cannot be
+// opened or the write fails.
 template <typename Write>
 void Store(winapi::Registry& registry, const std::wstring& name, Write write) {
-  winapi::OpenedKey opened =
-      registry.CreateKey(winapi::Hive::CurrentUser, kSettingsKey, winapi::kKeyAllAccess);
-  // Raised rather than ignored: the caller would otherwise report a password saved that is not.
-  if (!opened.key) {
-    throw winapi::Win32Error(opened.error, "opening HKEY_CURRENT_USER\\" + Narrow(kSettingsKey));
-  }
-  const long error = write(*opened.key);
-  if (error != winapi::kErrorSuccess) {
+  const long error = write(*OpenProtectedForWriting(registry));
+  if (error != winapi::kErrorSuccess)
     throw winapi::Win32Error(error, "writing registry value " + Narrow(name));
-  }
+}
+
+template <typename Number>
+std::optional<Number> NumberOf(const winapi::RegistryValue& value, unsigned long type) {
+  Number number = 0;
+  if (value.type != type || value.data.size() != sizeof number)
+    return std::nullopt;
+  // Registry numbers are little-endian, as every Windows processor is.
+  std::memcpy(&number, value.data.data(), sizeof number);
+  return number;
 }
 
 }  // namespace
 
-std::wstring ReadParam(winapi::Registry& registry, const std::wstring& name) {
+std::optional<winapi::RegistryValue> QueryParam(winapi::Registry& registry, const StoreKey& store,
+                                                const std::wstring& name) {
+  winapi::OpenedKey opened = registry.OpenKey(store.hive, store.path, winapi::kKeyRead | store.view);
+  if (opened.error == winapi::kErrorFileNotFound)
+    return std::nullopt;
+  if (!opened.key)
+    throw winapi::Win32Error(opened.error, "opening " + KeyName(store));
   winapi::RegistryValue value;
-  if (!QueryStored(registry, name, value) || value.data.empty())
+  const long error = opened.key->QueryValue(name, value);
+  if (error == winapi::kErrorFileNotFound)
+    return std::nullopt;
+  if (error != winapi::kErrorSuccess)
+    throw winapi::Win32Error(error, "reading registry value " + Narrow(name));
+  return value;
+}
+
+std::optional<std::wstring> StringOf(const winapi::RegistryValue& value) {
+  if (value.type != winapi::kRegSz && value.type != winapi::kRegExpandSz)
+    return std::nullopt;
+  return StringFromRegistryData(value.data);
+}
+
+std::optional<std::uint32_t> DwordOf(const winapi::RegistryValue& value) {
+  return NumberOf<std::uint32_t>(value, winapi::kRegDword);
+}
+
+std::optional<std::uint64_t> QwordOf(const winapi::RegistryValue& value) {
+  return NumberOf<std::uint64_t>(value, winapi::kRegQword);
+}
+
+std::wstring ReadParam(winapi::Registry& registry, const StoreKey& store, const std::wstring& name) {
+  const std::optional<winapi::RegistryValue> value = QueryParam(registry, store, name);
+  if (!value || value->data.empty())
     return L"";
-  if (value.type != winapi::kRegSz && value.type != winapi::kRegExpandSz) {
+  std::optional<std::wstring> text = StringOf(*value);
+  if (!text) {
     throw winapi::Win32Error(winapi::kErrorUnsupportedType,
                              "reading registry value " + Narrow(name) + " as a string");
   }
-  return StringFromRegistryData(value.data);
+  return *text;
+}
+
+std::uint32_t ReadDwordParam(winapi::Registry& registry, const StoreKey& store,
+                             const std::wstring& name, std::uint32_t missing) {
+  const std::optional<winapi::RegistryValue> value = QueryParam(registry, store, name);
+  if (!value)
+    return missing;
+  const std::optional<std::uint32_t> number = DwordOf(*value);
+  if (!number) {
+    throw winapi::Win32Error(winapi::kErrorUnsupportedType,
+                             "reading registry value " + Narrow(name) + " as a number");
+  }
+  return *number;
 }
 
 void WriteParam(winapi::Registry& registry, const std::wstring& name, const std::wstring& value) {
   Store(registry, name, [&](winapi::RegistryKey& key) { return key.SetStringValue(name, value); });
 }
 
-std::uint32_t ReadDwordParam(winapi::Registry& registry, const std::wstring& name,
-                             std::uint32_t missing) {
-  winapi::RegistryValue value;
-  if (!QueryStored(registry, name, value))
-    return missing;
-  std::uint32_t number = 0;
-  if (value.type != winapi::kRegDword || value.data.size() != sizeof number) {
-    throw winapi::Win32Error(winapi::kErrorUnsupportedType,
-                             "reading registry value " + Narrow(name) + " as a number");
-  }
-  // REG_DWORD is little-endian, as every Windows processor is.
-  std::memcpy(&number, value.data.data(), sizeof number);
-  return number;
-}
-
 void WriteDwordParam(winapi::Registry& registry, const std::wstring& name, std::uint32_t value) {
   Store(registry, name, [&](winapi::RegistryKey& key) { return key.SetDwordValue(name, value); });
+}
+
+void WriteQwordParam(winapi::Registry& registry, const std::wstring& name, std::uint64_t value) {
+  Store(registry, name, [&](winapi::RegistryKey& key) { return key.SetQwordValue(name, value); });
+}
+
+void DeleteParam(winapi::Registry& registry, const std::wstring& name) {
+  Store(registry, name, [&](winapi::RegistryKey& key) {
+    const long error = key.DeleteValue(name);
+    return error == winapi::kErrorFileNotFound ? winapi::kErrorSuccess : error;
+  });
+}
+
+void SecureProtectedStore(winapi::Registry& registry) {
+  OpenProtectedForWriting(registry);
 }
 
 bool IsWin64(winapi::SystemApi& system) {
@@ -168,6 +213,14 @@ void SetAutoRun(winapi::Registry& registry, winapi::SystemApi& system, winapi::T
   RemoveLogonTask(tasks);
   if (opened.key)
     static_cast<void>(opened.key->DeleteValue(kAutoRunValue));
+}
+
+bool IsAutoRunRegistered(winapi::Registry& registry, winapi::SystemApi& system) {
+  const std::wstring runKey = IsWin64(system) ? kRunKey64 : kRunKey32;
+  winapi::OpenedKey opened = registry.OpenKey(winapi::Hive::LocalMachine, runKey,
+                                              winapi::kKeyRead | winapi::kKeyWow64_64Key);
+  winapi::RegistryValue value;
+  return opened.key && opened.key->QueryValue(kAutoRunValue, value) == winapi::kErrorSuccess;
 }
 
 }  // namespace settings

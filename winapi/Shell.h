@@ -6,16 +6,16 @@
 
 namespace winapi {
 
-// TOKEN_ELEVATION_TYPE, with a value for a token that could not be read.
-enum class ElevationType { Default, Full, Limited, Unknown };
+// TOKEN_ELEVATION, with a value for a token that could not be read.
+enum class Elevation { Elevated, NotElevated, Unknown };
 
 class Shell {
  public:
   virtual ~Shell() = default;
 
-  // Full: elevated half of a split token (UAC on); Limited: its unelevated half; Default: no
-  // split (UAC off, or an account without administrator rights).
-  virtual ElevationType TokenElevationType() = 0;
+  // Elevated: this process has an administrator's full rights, whether as the elevated half of a
+  // split token (UAC on) or without a split (the built-in Administrator, UAC off).
+  virtual Elevation TokenElevation() = 0;
   // Opens the file or URL through the desktop shell, so that what starts runs with the desktop
   // user's rights, not with this process's. False when the desktop shell cannot be reached or
   // refuses the request.

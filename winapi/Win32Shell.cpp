@@ -67,24 +67,16 @@ ComPtr<IShellDispatch2> DesktopShellDispatch(HWND& desktopWindow) {
 
 }  // namespace
 
-ElevationType Win32Shell::TokenElevationType() {
+Elevation Win32Shell::TokenElevation() {
   UniqueHandle token;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
-    return ElevationType::Unknown;
-  TOKEN_ELEVATION_TYPE type{};
+    return Elevation::Unknown;
+  TOKEN_ELEVATION elevation{};
   DWORD size = 0;
   // The information class, not this member of the same name.
-  if (!GetTokenInformation(token.get(), ::TokenElevationType, &type, sizeof type, &size))
-    return ElevationType::Unknown;
-  switch (type) {
-    case TokenElevationTypeDefault:
-      return ElevationType::Default;
-    case TokenElevationTypeFull:
-      return ElevationType::Full;
-    case TokenElevationTypeLimited:
-      return ElevationType::Limited;
-  }
-  return ElevationType::Unknown;
+  if (!GetTokenInformation(token.get(), ::TokenElevation, &elevation, sizeof elevation, &size))
+    return Elevation::Unknown;
+  return elevation.TokenIsElevated != 0 ? Elevation::Elevated : Elevation::NotElevated;
 }
 
 bool Win32Shell::ShellExecuteAsDesktopUser(const wchar_t* file) {

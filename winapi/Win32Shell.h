@@ -8,7 +8,7 @@ namespace winapi {
 // The desktop-shell path uses COM: the calling thread needs a ComApartment.
 class Win32Shell final : public Shell {
  public:
-  ElevationType TokenElevationType() override;
+  Elevation TokenElevation() override;
   bool ShellExecuteAsDesktopUser(const wchar_t* file) override;
   bool ShellExecuteW(Hwnd owner, const wchar_t* file) override;
 };

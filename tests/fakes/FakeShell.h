@@ -12,12 +12,12 @@ namespace fakes {
 
 class FakeShell final : public winapi::Shell {
  public:
-  winapi::ElevationType elevation = winapi::ElevationType::Default;
+  winapi::Elevation elevation = winapi::Elevation::NotElevated;
   bool desktopShellWorks = true;
   bool shellExecuteWorks = true;
   std::vector<std::string> log;
 
-  winapi::ElevationType TokenElevationType() override { return elevation; }
+  winapi::Elevation TokenElevation() override { return elevation; }
 
   bool ShellExecuteAsDesktopUser(const wchar_t* file) override {
     log.push_back("desktop shell " + Narrow(file));

@@ -10,14 +10,14 @@
 
 namespace {
 
-using winapi::ElevationType;
+using winapi::Elevation;
 
 constexpr wchar_t kUrl[] = L"https://example.org/";
 const auto kOwner = reinterpret_cast<winapi::Hwnd>(0x1234);
 
 struct LinkCase {
   const char* name;
-  ElevationType elevation;
+  Elevation elevation;
   bool desktopShellWorks;
   bool shellExecuteWorks;
   std::vector<std::string> calls;
@@ -47,25 +47,27 @@ TEST_P(OpenLinkTest, TakesTheWayTheTokenAllows) {
 INSTANTIATE_TEST_SUITE_P(
     TokenTypes, OpenLinkTest,
     testing::Values(
-        LinkCase{"Full_DesktopShell", ElevationType::Full, true, true, {kDesktop}, true},
-        LinkCase{"Full_DesktopShellRefuses_NotOpened",
-                 ElevationType::Full,
+        LinkCase{"Elevated_DesktopShell", Elevation::Elevated, true, true, {kDesktop}, true},
+        LinkCase{"Elevated_DesktopShellRefuses_NotOpened",
+                 Elevation::Elevated,
                  false,
                  true,
                  {kDesktop},
                  false},
-        LinkCase{"Unknown_DesktopShell", ElevationType::Unknown, true, true, {kDesktop}, true},
+        LinkCase{"Unknown_DesktopShell", Elevation::Unknown, true, true, {kDesktop}, true},
         LinkCase{"Unknown_DesktopShellRefuses_NotOpened",
-                 ElevationType::Unknown,
+                 Elevation::Unknown,
                  false,
                  true,
                  {kDesktop},
                  false},
-        LinkCase{"Default_ShellExecute", ElevationType::Default, true, true, {kPlain}, true},
-        LinkCase{"Default_ShellExecuteFails", ElevationType::Default, true, false, {kPlain}, false},
-        LinkCase{"Limited_ShellExecute", ElevationType::Limited, true, true, {kPlain}, true},
-        LinkCase{
-            "Limited_ShellExecuteFails", ElevationType::Limited, true, false, {kPlain}, false}),
+        LinkCase{"NotElevated_ShellExecute", Elevation::NotElevated, true, true, {kPlain}, true},
+        LinkCase{"NotElevated_ShellExecuteFails",
+                 Elevation::NotElevated,
+                 true,
+                 false,
+                 {kPlain},
+                 false}),
     [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

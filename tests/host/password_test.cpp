@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeClock.h"
 #include "fakes/FakeRegistry.h"
 #include "settings/Base64.h"
 #include "settings/PasswordHash.h"
+#include "settings/Settings.h"
 #include "settings/StoredPassword.h"
 #include "settings/USysParam.h"
 #include "winapi/Digest.h"
@@ -184,23 +186,20 @@ std::wstring Pbkdf2Text(const std::wstring& count, const std::wstring& salt,
   return L"pbkdf2-sha256$" + count + L"$" + salt + L"$" + key;
 }
 
-class MalformedStoredTest : public testing::TestWithParam<MalformedCase> {
- protected:
-  void TearDown() override { settings::sysPassword.clear(); }
-};
+class MalformedStoredTest : public testing::TestWithParam<MalformedCase> {};
 
-// Neither form: no password stored, whatever is typed, and reading it writes nothing.
-TEST_P(MalformedStoredTest, CountsAsNoPasswordAndIsLeftAsItIs) {
+// Neither form: damaged, so that it locks rather than opens; matches nothing; left as it is.
+TEST_P(MalformedStoredTest, CountsAsDamagedAndIsLeftAsItIs) {
   const std::wstring& stored = GetParam().stored;
   FakeRegistry registry;
-  registry.Key(Hive::CurrentUser, settings::kSettingsKey)[settings::kPasswordValue] = {
-      winapi::kRegSz, StringData(stored)};
+  FakeRegistry::Values& store = registry.Key(Hive::LocalMachine, settings::kProtectedKey);
+  store[settings::kPasswordValue] = {winapi::kRegSz, StringData(stored)};
 
   EXPECT_EQ(settings::FormOf(stored), settings::PasswordForm::None);
   EXPECT_FALSE(settings::VerifyPassword(kPassword, stored));
-  EXPECT_EQ(settings::ReadStoredPassword(registry), L"");
-  EXPECT_EQ(registry.Key(Hive::CurrentUser, settings::kSettingsKey)[settings::kPasswordValue].data,
-            StringData(stored));
+  EXPECT_EQ(settings::ReadStoredPassword(registry, settings::kProtectedStore).state,
+            settings::PasswordState::Damaged);
+  EXPECT_EQ(store[settings::kPasswordValue].data, StringData(stored));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,7 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"AlgorithmInUpperCase",
                       L"PBKDF2-SHA256$1000$" + std::wstring(kSalt) + L"$" + kKey},
         MalformedCase{"CountZero", Pbkdf2Text(L"0", kSalt, kKey)},
-        MalformedCase{"CountAboveMaximum", Pbkdf2Text(L"10000001", kSalt, kKey)},
+        MalformedCase{"CountAboveMaximum", Pbkdf2Text(L"1000001", kSalt, kKey)},
+        // Ten million iterations stall the prompt for seconds at every check.
+        MalformedCase{"CountTenMillion", Pbkdf2Text(L"10000000", kSalt, kKey)},
         MalformedCase{"CountOverflowing", Pbkdf2Text(L"18446744073709552616", kSalt, kKey)},
         MalformedCase{"CountEmpty", Pbkdf2Text(L"", kSalt, kKey)},
         MalformedCase{"CountSigned", Pbkdf2Text(L"+1000", kSalt, kKey)},
@@ -234,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormOfTest, CountsFromOneToTheMaximum_AreTheNewForm) {
-  for (const wchar_t* count : {L"1", L"100000", L"10000000"}) {
+  for (const wchar_t* count : {L"1", L"100000", L"1000000"}) {
     EXPECT_EQ(settings::FormOf(Pbkdf2Text(count, kSalt, kKey)), settings::PasswordForm::Pbkdf2)
         << testing::PrintToString(count);
   }
@@ -242,83 +243,199 @@ TEST(FormOfTest, CountsFromOneToTheMaximum_AreTheNewForm) {
 
 // --- start-up and the prompt's check -----------------------------------------------------------
 
-class StoredPasswordTest : public testing::Test {
- protected:
-  void TearDown() override { settings::sysPassword.clear(); }
-
-  void Store(const std::wstring& text) {
-    Stored()[settings::kPasswordValue] = {winapi::kRegSz, StringData(text)};
-  }
-  FakeRegistry::Values& Stored() { return registry.Key(Hive::CurrentUser, settings::kSettingsKey); }
-  std::vector<std::uint8_t> StoredData() { return Stored()[settings::kPasswordValue].data; }
-
-  FakeRegistry registry;
+struct ReadCase {
+  const char* name;
+  std::optional<winapi::RegistryValue> stored;  // none: no value
+  long queryError;
+  long openError;
+  settings::PasswordState state;
 };
 
-TEST_F(StoredPasswordTest, ReadStoredPassword_EitherFormAsStored) {
-  for (const wchar_t* text : {kMd5OfPassword, kReferenceStored}) {
-    Store(text);
-    EXPECT_EQ(settings::ReadStoredPassword(registry), text);
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReadStoredPasswordTest : public testing::TestWithParam<ReadCase> {};
+
+// Only a missing value is no password; everything else that is not a valid form locks.
+TEST_P(ReadStoredPasswordTest, FailsClosed) {
+  const ReadCase& c = GetParam();
+  FakeRegistry registry;
+  FakeRegistry::Values& store = registry.Key(Hive::LocalMachine, settings::kProtectedKey);
+  if (c.stored)
+    store[settings::kPasswordValue] = *c.stored;
+  registry.queryError = c.queryError;
+  registry.openError = c.openError;
+
+  const settings::StoredPassword read =
+      settings::ReadStoredPassword(registry, settings::kProtectedStore);
+  EXPECT_EQ(read.state, c.state);
+  if (c.state == settings::PasswordState::Set)
+    EXPECT_EQ(StringData(read.text), c.stored->data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ReadStoredPasswordTest,
+    testing::Values(
+        ReadCase{"Missing", std::nullopt, 0, 0, settings::PasswordState::NotSet},
+        ReadCase{"Md5", winapi::RegistryValue{winapi::kRegSz, StringData(kMd5OfPassword)}, 0, 0,
+                 settings::PasswordState::Set},
+        ReadCase{"Pbkdf2", winapi::RegistryValue{winapi::kRegSz, StringData(kReferenceStored)}, 0,
+                 0, settings::PasswordState::Set},
+        ReadCase{"Empty", winapi::RegistryValue{winapi::kRegSz, StringData(L"")}, 0, 0,
+                 settings::PasswordState::Damaged},
+        ReadCase{"Dword", winapi::RegistryValue{winapi::kRegDword, {1, 0, 0, 0}}, 0, 0,
+                 settings::PasswordState::Damaged},
+        ReadCase{"Unreadable", winapi::RegistryValue{winapi::kRegSz, StringData(kMd5OfPassword)},
+                 kAccessDenied, 0, settings::PasswordState::Damaged},
+        ReadCase{"StoreRefused", std::nullopt, 0, kAccessDenied,
+                 settings::PasswordState::Damaged}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class CheckPasswordTest : public testing::Test {
+ protected:
+  void Store(const std::wstring& text) {
+    Stored()[settings::kPasswordValue] = {winapi::kRegSz, StringData(text)};
+    inForce.Load();
+    registry.opens.clear();
+    registry.writes = 0;
   }
+  FakeRegistry::Values& Stored() {
+    return registry.Key(Hive::LocalMachine, settings::kProtectedKey);
+  }
+  std::vector<std::uint8_t> StoredData() { return Stored()[settings::kPasswordValue].data; }
+  settings::UnlockAnswer Check(const std::wstring& entry) {
+    return settings::CheckPassword(entry, inForce, clock.now);
+  }
+
+  FakeRegistry registry;
+  fakes::FakeClock clock;
+  settings::Settings inForce{registry};
+};
+
+using settings::UnlockAnswer;
+
+TEST_F(CheckPasswordTest, NewForm_RightEntryUnlocksAndWritesNothing) {
+  Store(kReferenceStored);
+
+  EXPECT_EQ(Check(kPassword), UnlockAnswer::Unlocked);
+  EXPECT_EQ(registry.writes, 0);
+  EXPECT_EQ(inForce.Password(), kReferenceStored);
+  EXPECT_EQ(Check(L"Secret"), UnlockAnswer::Wrong);
 }
 
-TEST_F(StoredPasswordTest, ReadStoredPassword_NotAString_CountsAsNoPassword) {
-  Stored()[settings::kPasswordValue] = {winapi::kRegDword, {1, 0, 0, 0}};
-  EXPECT_EQ(settings::ReadStoredPassword(registry), L"");
-}
-
-TEST_F(StoredPasswordTest, CheckPassword_NewForm_AnswersAndWritesNothing) {
-  settings::sysPassword = kReferenceStored;
-
-  EXPECT_TRUE(settings::CheckPassword(kPassword, registry));
-  EXPECT_FALSE(settings::CheckPassword(L"Secret", registry));
-  EXPECT_TRUE(registry.opens.empty());
-  EXPECT_EQ(settings::sysPassword, kReferenceStored);
-}
-
-TEST_F(StoredPasswordTest, CheckPassword_NothingStored_NothingMatches) {
+TEST_F(CheckPasswordTest, NothingStored_NothingMatches) {
+  inForce.Load();
   for (const wchar_t* entry : {L"", kPassword})
-    EXPECT_FALSE(settings::CheckPassword(entry, registry));
+    EXPECT_EQ(Check(entry), UnlockAnswer::Wrong);
 }
 
-TEST_F(StoredPasswordTest, CheckPassword_Md5Digest_RightPasswordUpgradesIt) {
+TEST_F(CheckPasswordTest, Damaged_RefusesEveryEntry) {
+  Store(L"5ebe2294ecd0e0f08eab7690d2a6ee69");
+  for (const wchar_t* entry : {L"", kPassword, L"5ebe2294ecd0e0f08eab7690d2a6ee69"})
+    EXPECT_EQ(Check(entry), UnlockAnswer::Refused);
+  EXPECT_TRUE(settings::GateAt(inForce, clock.now).damaged);
+}
+
+TEST_F(CheckPasswordTest, Md5Digest_RightPasswordUpgradesIt) {
   Store(kMd5OfPassword);
-  settings::sysPassword = kMd5OfPassword;
 
-  EXPECT_TRUE(settings::CheckPassword(kPassword, registry));
+  EXPECT_EQ(Check(kPassword), UnlockAnswer::Unlocked);
 
-  EXPECT_EQ(settings::FormOf(settings::sysPassword), settings::PasswordForm::Pbkdf2);
-  EXPECT_EQ(StoredData(), StringData(settings::sysPassword));
-  EXPECT_EQ(settings::sysPassword.find(kMd5OfPassword), std::wstring::npos);
+  EXPECT_EQ(settings::FormOf(inForce.Password()), settings::PasswordForm::Pbkdf2);
+  EXPECT_EQ(StoredData(), StringData(inForce.Password()));
+  EXPECT_EQ(inForce.Password().find(kMd5OfPassword), std::wstring::npos);
   // The same password, in the new form, from now on.
-  EXPECT_TRUE(settings::CheckPassword(kPassword, registry));
-  EXPECT_FALSE(settings::CheckPassword(L"Secret", registry));
-}
-
-TEST_F(StoredPasswordTest, CheckPassword_Md5Digest_WrongPasswordChangesNothing) {
-  Store(kMd5OfPassword);
-  settings::sysPassword = kMd5OfPassword;
-
-  EXPECT_FALSE(settings::CheckPassword(L"Secret", registry));
-
-  EXPECT_TRUE(registry.opens.empty());
-  EXPECT_EQ(settings::sysPassword, kMd5OfPassword);
+  EXPECT_EQ(Check(kPassword), UnlockAnswer::Unlocked);
+  EXPECT_EQ(Check(L"Secret"), UnlockAnswer::Wrong);
 }
 
 // The digest still unlocks; the rewrite is tried again at the next unlock.
-TEST_F(StoredPasswordTest, CheckPassword_Md5Digest_FailedRewriteChangesNothing) {
+TEST_F(CheckPasswordTest, Md5Digest_FailedRewriteChangesNothing) {
   for (const bool openFails : {true, false}) {
     SCOPED_TRACE(openFails ? "open fails" : "write fails");
     Store(kMd5OfPassword);
-    settings::sysPassword = kMd5OfPassword;
     registry.openError = openFails ? kAccessDenied : winapi::kErrorSuccess;
     registry.setError = openFails ? winapi::kErrorSuccess : kAccessDenied;
 
-    EXPECT_TRUE(settings::CheckPassword(kPassword, registry));
+    EXPECT_EQ(Check(kPassword), UnlockAnswer::Unlocked);
 
-    EXPECT_EQ(settings::sysPassword, kMd5OfPassword);
+    EXPECT_EQ(inForce.Password(), kMd5OfPassword);
+    registry.openError = registry.setError = winapi::kErrorSuccess;
     EXPECT_EQ(StoredData(), StringData(kMd5OfPassword));
   }
+}
+
+// --- the limit on guesses ----------------------------------------------------------------------
+
+TEST(WaitSecondsTest, FiveFreeThenDoublingUpToFifteenMinutes) {
+  const std::vector<std::pair<std::uint32_t, std::uint64_t>> table = {
+      {0, 0}, {4, 0}, {5, 30}, {6, 60}, {7, 120}, {8, 240}, {9, 480}, {10, 900}, {11, 900},
+      {1000, 900}, {UINT32_MAX, 900}};
+  for (const auto& [failed, seconds] : table)
+    EXPECT_EQ(settings::WaitSeconds(failed), seconds) << failed << " wrong entries";
+}
+
+TEST_F(CheckPasswordTest, FiveWrongEntries_RefuseEvenTheRightOneUntilTheWaitIsOver) {
+  Store(kReferenceStored);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Check(L"guess"), UnlockAnswer::Wrong);
+  EXPECT_TRUE(settings::GateAt(inForce, clock.now).Open());
+  EXPECT_EQ(Check(L"guess"), UnlockAnswer::Wrong);
+
+  EXPECT_EQ(settings::GateAt(inForce, clock.now).secondsLeft, 30u);
+  clock.Advance(29);
+  EXPECT_EQ(settings::GateAt(inForce, clock.now).secondsLeft, 1u);
+  EXPECT_EQ(Check(kPassword), UnlockAnswer::Refused);
+  clock.Advance(1);
+  EXPECT_EQ(Check(kPassword), UnlockAnswer::Unlocked);
+  // A right entry starts the count afresh, in the store too.
+  EXPECT_EQ(inForce.attempts(), settings::Attempts{});
+  EXPECT_EQ(Stored()[settings::kFailedAttemptsValue].data, fakes::DwordData(0));
+}
+
+TEST_F(CheckPasswordTest, EachWrongEntryAfterAWait_DoublesIt) {
+  Store(kReferenceStored);
+  for (int i = 0; i < 5; ++i)
+    Check(L"guess");
+  for (std::uint64_t expected : {60u, 120u, 240u, 480u, 900u, 900u}) {
+    clock.Advance(settings::GateAt(inForce, clock.now).secondsLeft);
+    EXPECT_EQ(Check(L"guess"), UnlockAnswer::Wrong);
+    EXPECT_EQ(settings::GateAt(inForce, clock.now).secondsLeft, expected);
+  }
+}
+
+TEST_F(CheckPasswordTest, ARestart_KeepsTheCountAndTheWait) {
+  Store(kReferenceStored);
+  for (int i = 0; i < 5; ++i)
+    Check(L"guess");
+  clock.Advance(10);
+
+  settings::Settings restarted(registry);
+  restarted.Load();
+  EXPECT_EQ(settings::CheckPassword(kPassword, restarted, clock.now), UnlockAnswer::Refused);
+  EXPECT_EQ(settings::GateAt(restarted, clock.now).secondsLeft, 20u);
+  EXPECT_EQ(restarted.attempts().failed, 5u);
+}
+
+TEST_F(CheckPasswordTest, ClockSetBack_TheWaitLastsNoLongerThanItsLength) {
+  Store(kReferenceStored);
+  for (int i = 0; i < 5; ++i)
+    Check(L"guess");
+  clock.now -= 24ULL * 3600 * settings::kTicksPerSecond;
+
+  settings::BoundWait(inForce, clock.now);
+  EXPECT_EQ(settings::GateAt(inForce, clock.now).secondsLeft, 30u);
+  clock.Advance(30);
+  EXPECT_EQ(Check(kPassword), UnlockAnswer::Unlocked);
+}
+
+TEST_F(CheckPasswordTest, StoreRefusesTheCount_ItGoesOnInMemory) {
+  Store(kReferenceStored);
+  registry.setError = kAccessDenied;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Check(L"guess"), UnlockAnswer::Wrong);
+  EXPECT_EQ(Check(kPassword), UnlockAnswer::Refused);
 }
 
 }  // namespace

@@ -97,9 +97,9 @@ class ShellTest : public testing::Test {
   std::optional<DWORD> started_;
 };
 
-TEST_F(ShellTest, TokenElevationType_UnderWine_IsFull) {
-  // Wine gives every process an elevated split token: the desktop-shell way is the one run here.
-  EXPECT_EQ(shell_.TokenElevationType(), winapi::ElevationType::Full);
+TEST_F(ShellTest, TokenElevation_UnderWine_IsElevated) {
+  // Wine gives every process an elevated token: the desktop-shell way is the one run here.
+  EXPECT_EQ(shell_.TokenElevation(), winapi::Elevation::Elevated);
 }
 
 TEST_F(ShellTest, ShellExecuteAsDesktopUser_StartsTheProgramAsAChildOfTheDesktopShell) {
@@ -121,7 +121,7 @@ TEST_F(ShellTest, ShellExecuteAsDesktopUser_StartsTheProgramAsAChildOfTheDesktop
 TEST_F(ShellTest, AboutBox_Label1Click_UnderWine_AsksTheDesktopShellForTheHomepage) {
   // The token type is Wine's own; only the opening is recorded, so no browser is needed.
   fakes::FakeShell recorder;
-  recorder.elevation = shell_.TokenElevationType();
+  recorder.elevation = shell_.TokenElevation();
   forms::TApplication app;
   app.Initialize();
   app.MainFormOnTaskBar = false;

@@ -1,0 +1,71 @@
+#include "settings/Settings.h"
+
+#include "settings/GuardSettings.h"
+#include "settings/Migration.h"
+#include "winapi/Error.h"
+
+namespace settings {
+
+namespace {
+
+Attempts ReadAttempts(winapi::Registry& registry) {
+  Attempts attempts;
+  try {
+    if (auto value = QueryParam(registry, kProtectedStore, kFailedAttemptsValue))
+      attempts.failed = DwordOf(*value).value_or(0);
+    if (auto value = QueryParam(registry, kProtectedStore, kRetryAfterValue))
+      attempts.retryAfter = QwordOf(*value).value_or(0);
+  } catch (const winapi::Win32Error&) {
+    // Only a damaged store fails here, and a damaged store refuses every entry anyway.
+  }
+  return attempts;
+}
+
+}  // namespace
+
+void Settings::Load() {
+  try {
+    SecureProtectedStore(registry_);
+  } catch (const winapi::Win32Error&) {
+    // Ignored on purpose: the reads below find out what is there, and fail closed.
+  }
+  if (MigrationDue(registry_)) {
+    try {
+      MigratePerUserSettings(registry_);
+    } catch (const winapi::Win32Error&) {
+      // Ignored on purpose: without a password taken over this is a first run, and the next start
+      // tries again.
+    }
+  }
+  password_ = ReadStoredPassword(registry_, kProtectedStore);
+  lockWithoutMeeting_ = ReadLockWithoutMeeting(registry_, kProtectedStore);
+  meetingPath_ = ReadMeetingPath(registry_, kProtectedStore);
+  attempts_ = ReadAttempts(registry_);
+}
+
+void Settings::SavePassword(const std::wstring& stored) {
+  WriteParam(registry_, kPasswordValue, stored);
+  password_ = {PasswordState::Set, stored};
+}
+
+void Settings::SaveLockWithoutMeeting(bool lock) {
+  WriteDwordParam(registry_, kLockWithoutMeetingValue, lock ? 1 : 0);
+  lockWithoutMeeting_ = lock;
+}
+
+void Settings::SaveMeetingPath(const std::wstring& path) {
+  WriteParam(registry_, kMeetingPathValue, path);
+  meetingPath_ = path;
+}
+
+void Settings::SaveAttempts(const Attempts& attempts) {
+  attempts_ = attempts;
+  try {
+    WriteDwordParam(registry_, kFailedAttemptsValue, attempts.failed);
+    WriteQwordParam(registry_, kRetryAfterValue, attempts.retryAfter);
+  } catch (const winapi::Win32Error&) {
+    // Ignored on purpose (see the header).
+  }
+}
+
+}  // namespace settings

@@ -1,0 +1,47 @@
+// The settings in force, read from the protected store at start-up and replaced by each save: the
+// one object the controller, the enforcement and the dialogs share. Every write goes to the store
+// first and is taken over in memory only when it was stored.
+#pragma once
+
+#include <string>
+
+#include "settings/AttemptLimit.h"
+#include "settings/StoredPassword.h"
+#include "winapi/Registry.h"
+
+namespace settings {
+
+class Settings {
+ public:
+  explicit Settings(winapi::Registry& registry) : registry_(registry) {}
+
+  // The protected store made (or brought back to) administrators-only, an earlier version's
+  // per-user values taken over once, then everything read.
+  void Load();
+
+  PasswordState passwordState() const { return password_.state; }
+  // Only a store without a password is a first run; a damaged one guards as a set one does.
+  bool PasswordStored() const { return password_.state != PasswordState::NotSet; }
+  // The stored form, when the state is Set.
+  const std::wstring& Password() const { return password_.text; }
+  bool LockWithoutMeeting() const { return lockWithoutMeeting_; }
+  const std::wstring& MeetingPath() const { return meetingPath_; }
+  const Attempts& attempts() const { return attempts_; }
+
+  // Each throws winapi::Win32Error when the store refuses it, and then keeps the old value.
+  void SavePassword(const std::wstring& stored);
+  void SaveLockWithoutMeeting(bool lock);
+  void SaveMeetingPath(const std::wstring& path);
+  // Taken over in memory also when the store refuses it, which is ignored on purpose: the count
+  // must go on either way, and the next entry tries to store it again.
+  void SaveAttempts(const Attempts& attempts);
+
+ private:
+  winapi::Registry& registry_;
+  StoredPassword password_;
+  bool lockWithoutMeeting_ = true;
+  std::wstring meetingPath_;
+  Attempts attempts_;
+};
+
+}  // namespace settings
