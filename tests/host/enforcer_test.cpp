@@ -12,7 +12,7 @@
 #include "fakes/FakeVirtualDesktops.h"
 #include "fakes/FakeWindowManager.h"
 #include "guardian/CoverTexts.h"
-#include "settings/GuardSettings.h"
+#include "settings/Settings.h"
 #include "settings/USysParam.h"
 
 namespace {
@@ -567,17 +567,27 @@ struct LockDesk : Desktop {
   FakeCovers covers{wm.log};
   fakes::FakeRegistry registry;
   fakes::FakeSystemApi system;
-  guardian::MeetingProgram program{registry, wm, system};
+  settings::Settings inForce{registry};
+  guardian::MeetingProgram program{inForce, wm, system};
 
   LockDesk() {
     enforcer.AttachCovers(&covers);
     enforcer.AttachMeetingProgram(&program);
-    settings::sysPassword = kStoredPassword;
+    enforcer.AttachSettings(&inForce);
+    StorePassword(true);
     system.files.insert(kMeetingExe);
   }
-  ~LockDesk() {
-    settings::sysPassword.clear();
-    settings::sysLockWithoutMeeting = true;
+
+  fakes::FakeRegistry::Values& Store() {
+    return registry.Key(winapi::Hive::LocalMachine, settings::kProtectedKey);
+  }
+  void StorePassword(bool stored) {
+    if (stored) {
+      Store()[settings::kPasswordValue] = {winapi::kRegSz, fakes::StringData(kStoredPassword)};
+    } else {
+      Store().erase(settings::kPasswordValue);
+    }
+    inForce.Load();
   }
 
   Hwnd AddMeetingOfProgram(Rect rect = kMaximised) {
@@ -628,16 +638,14 @@ TEST_P(LockDecisionTest, CoversAndMessage) {
       break;
     case guardian::MeetingWindow::NeverSeen:
       // Known from an earlier run.
-      d.registry.Key(winapi::Hive::CurrentUser,
-                     settings::kSettingsKey)[settings::kMeetingPathValue] = {
-          winapi::kRegSz, fakes::StringData(kMeetingExe)};
-      d.program.Load();
+      d.Store()[settings::kMeetingPathValue] = {winapi::kRegSz, fakes::StringData(kMeetingExe)};
+      d.inForce.Load();
       break;
   }
   if (!c.passwordStored)
-    settings::sysPassword.clear();
+    d.StorePassword(false);
   d.setup.isShow = c.setupOpen;
-  settings::sysLockWithoutMeeting = c.lockWithoutMeeting;
+  d.inForce.SaveLockWithoutMeeting(c.lockWithoutMeeting);
   d.wm.log.clear();
 
   d.enforcer.EnforceTick();
@@ -783,8 +791,7 @@ TEST(LockTick, MeetingProgramLearnedFromTheWindowFoundAndRemembered) {
   LockDesk d;
   d.meeting = d.AddMeetingOfProgram();
   d.enforcer.EnforceTick();
-  const auto& stored = d.registry.Key(winapi::Hive::CurrentUser,
-                                      settings::kSettingsKey)[settings::kMeetingPathValue];
+  const auto& stored = d.Store()[settings::kMeetingPathValue];
   EXPECT_EQ(stored.type, winapi::kRegSz);
   EXPECT_EQ(stored.data, fakes::StringData(kMeetingExe));
 
@@ -858,7 +865,7 @@ const DesktopsCase kDesktopsCases[] = {
     {"LockSettingOff_StillCovered",
      [](DesktopsDesk& d) {
        d.SwitchToSecondDesktop();
-       settings::sysLockWithoutMeeting = false;
+       d.inForce.SaveLockWithoutMeeting(false);
      },
      {kLockedOtherDesktop, kTaskbarLifted},
      {"cover"}},
@@ -903,7 +910,7 @@ const DesktopsCase kDesktopsCases[] = {
     {"NoPasswordStored_NotCovered",
      [](DesktopsDesk& d) {
        d.SwitchToSecondDesktop();
-       settings::sysPassword.clear();
+       d.StorePassword(false);
      },
      {kRaiseMeeting, kNoCovers},
      {}},

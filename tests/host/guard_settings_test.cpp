@@ -12,6 +12,7 @@
 #include "fakes/FakeSystemApi.h"
 #include "fakes/FakeWindowManager.h"
 #include "guardian/MeetingProgram.h"
+#include "settings/Settings.h"
 #include "settings/USysParam.h"
 #include "tests/common/ErrorCode.h"
 
@@ -25,7 +26,7 @@ constexpr wchar_t kMeetingExe[] = L"C:\\Program Files\\Tencent\\WeMeet\\wemeetap
 constexpr wchar_t kOtherExe[] = L"D:\\WeMeet\\wemeetapp.exe";
 
 FakeRegistry::Values& Stored(FakeRegistry& registry) {
-  return registry.Key(Hive::CurrentUser, settings::kSettingsKey);
+  return registry.Key(Hive::LocalMachine, settings::kProtectedKey);
 }
 
 struct LockReadCase {
@@ -43,7 +44,7 @@ class ReadLockWithoutMeetingTest : public testing::TestWithParam<LockReadCase> {
 TEST_P(ReadLockWithoutMeetingTest, OffOnlyWhenZeroIsStored) {
   FakeRegistry registry;
   GetParam().stage(registry);
-  EXPECT_EQ(settings::ReadLockWithoutMeeting(registry), GetParam().lock);
+  EXPECT_EQ(settings::ReadLockWithoutMeeting(registry, settings::kProtectedStore), GetParam().lock);
 }
 
 void StoreDword(FakeRegistry& r, std::uint32_t value) {
@@ -82,19 +83,21 @@ const LockReadCase kLockReadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ReadLockWithoutMeetingTest, testing::ValuesIn(kLockReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WriteLockWithoutMeeting, StoresADwordOfOneOrZero_AndAFailureReachesTheCaller) {
+TEST(SaveLockWithoutMeeting, StoresADwordOfOneOrZero_AndAFailureKeepsTheOld) {
   FakeRegistry registry;
-  settings::WriteLockWithoutMeeting(registry, false);
+  settings::Settings inForce(registry);
+  inForce.SaveLockWithoutMeeting(false);
   EXPECT_EQ(Stored(registry)[settings::kLockWithoutMeetingValue].type, winapi::kRegDword);
   EXPECT_EQ(Stored(registry)[settings::kLockWithoutMeetingValue].data, fakes::DwordData(0));
-  settings::WriteLockWithoutMeeting(registry, true);
+  EXPECT_FALSE(inForce.LockWithoutMeeting());
+  inForce.SaveLockWithoutMeeting(true);
   EXPECT_EQ(Stored(registry)[settings::kLockWithoutMeetingValue].data, fakes::DwordData(1));
 
   registry.setError = kAccessDenied;
-  EXPECT_EQ(
-      testing_support::ErrorCodeOf([&] { settings::WriteLockWithoutMeeting(registry, false); }),
-      kAccessDenied);
+  EXPECT_EQ(testing_support::ErrorCodeOf([&] { inForce.SaveLockWithoutMeeting(false); }),
+            kAccessDenied);
   EXPECT_EQ(Stored(registry)[settings::kLockWithoutMeetingValue].data, fakes::DwordData(1));
+  EXPECT_TRUE(inForce.LockWithoutMeeting());
 }
 
 // The meeting program as the guard learns it from the windows it finds.
@@ -114,11 +117,12 @@ class MeetingProgramTest : public testing::Test {
   FakeRegistry registry_;
   fakes::FakeWindowManager wm_;
   fakes::FakeSystemApi system_;
-  guardian::MeetingProgram program_{registry_, wm_, system_};
+  settings::Settings settings_{registry_};
+  guardian::MeetingProgram program_{settings_, wm_, system_};
 };
 
 TEST_F(MeetingProgramTest, Found_StoredOnceAndStartable) {
-  program_.Load();
+  settings_.Load();
   EXPECT_FALSE(program_.CanStart());
 
   program_.WindowFound(WindowOf(kMeetingExe));
@@ -138,7 +142,7 @@ TEST_F(MeetingProgramTest, Found_StoredOnceAndStartable) {
 
 TEST_F(MeetingProgramTest, RememberedFromAnEarlierRun_UntilItsFileIsGone) {
   Stored(registry_)[settings::kMeetingPathValue] = {winapi::kRegSz, fakes::StringData(kMeetingExe)};
-  program_.Load();
+  settings_.Load();
   EXPECT_TRUE(program_.CanStart());
   system_.files.clear();
   EXPECT_FALSE(program_.CanStart());
@@ -146,7 +150,7 @@ TEST_F(MeetingProgramTest, RememberedFromAnEarlierRun_UntilItsFileIsGone) {
 
 TEST_F(MeetingProgramTest, UnreadableOrUnstorable_RememberedOneKept) {
   Stored(registry_)[settings::kMeetingPathValue] = {winapi::kRegSz, fakes::StringData(kMeetingExe)};
-  program_.Load();
+  settings_.Load();
 
   // A process whose path cannot be read.
   program_.WindowFound(WindowOf(L""));
@@ -160,7 +164,7 @@ TEST_F(MeetingProgramTest, UnreadableOrUnstorable_RememberedOneKept) {
 
 TEST_F(MeetingProgramTest, StoredValueOfAnotherType_NoneKnown) {
   Stored(registry_)[settings::kMeetingPathValue] = {winapi::kRegDword, fakes::DwordData(1)};
-  program_.Load();
+  settings_.Load();
   EXPECT_EQ(program_.Path(), L"");
   EXPECT_FALSE(program_.CanStart());
 }

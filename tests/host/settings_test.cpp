@@ -32,26 +32,33 @@ using testing_support::ErrorCodeOf;
 
 class SettingsStoreTest : public testing::Test {
  protected:
-  FakeRegistry::Values& Stored() { return registry.Key(Hive::CurrentUser, settings::kSettingsKey); }
+  FakeRegistry::Values& Stored() {
+    return registry.Key(Hive::LocalMachine, settings::kProtectedKey);
+  }
+  std::wstring Read(const std::wstring& name) {
+    return settings::ReadParam(registry, settings::kProtectedStore, name);
+  }
 
   FakeRegistry registry;
 };
 
-TEST_F(SettingsStoreTest, ReadParam_FreshAccount_CreatesKeyFromHiveRootAndAnswersEmpty) {
-  EXPECT_EQ(settings::ReadParam(registry, L"password"), L"");
+TEST_F(SettingsStoreTest, ReadParam_NoStore_AnswersEmptyAndCreatesNothing) {
+  EXPECT_EQ(Read(L"password"), L"");
 
   ASSERT_EQ(registry.opens.size(), 1u);
-  EXPECT_EQ(registry.opens[0].hive, Hive::CurrentUser);
-  EXPECT_EQ(registry.opens[0].path, L"Software\\StudyFence");
-  EXPECT_EQ(registry.opens[0].access, winapi::kKeyRead);
-  EXPECT_TRUE(registry.HasKey(Hive::CurrentUser, L"Software\\StudyFence"));
+  EXPECT_EQ(registry.opens[0].hive, Hive::LocalMachine);
+  EXPECT_EQ(registry.opens[0].path, L"SOFTWARE\\StudyFence");
+  // The 64-bit view in both builds: a 32-bit program's plain path would land in Wow6432Node.
+  EXPECT_EQ(registry.opens[0].access, winapi::kKeyRead | winapi::kKeyWow64_64Key);
+  EXPECT_FALSE(registry.HasKey(Hive::LocalMachine, settings::kProtectedKey));
 }
 
-TEST_F(SettingsStoreTest, ReadParam_OpenFails_AnswersEmptyWithoutError) {
+// The protected store refused is not an empty one: the caller must hear of it, and fail closed.
+TEST_F(SettingsStoreTest, ReadParam_StoreRefused_Raises) {
   Stored()[L"password"] = {winapi::kRegSz, StringData(L"ABC")};
   registry.openError = kAccessDenied;
 
-  EXPECT_EQ(settings::ReadParam(registry, L"password"), L"");
+  EXPECT_EQ(ErrorCodeOf([&] { Read(L"password"); }), kAccessDenied);
 }
 
 struct StoredValueCase {
@@ -68,7 +75,7 @@ class ReadParamValueTest : public SettingsStoreTest,
 
 TEST_P(ReadParamValueTest, ReadsStoredValueAsString) {
   Stored()[L"password"] = GetParam().stored;
-  EXPECT_EQ(settings::ReadParam(registry, L"password"), GetParam().expected);
+  EXPECT_EQ(Read(L"password"), GetParam().expected);
 }
 
 std::vector<std::uint8_t> WithoutTerminator(const std::wstring& text) {
@@ -98,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsStoreTest, ReadParam_MissingValue_AnswersEmpty) {
   Stored()[L"other"] = {winapi::kRegSz, StringData(L"ABC")};
-  EXPECT_EQ(settings::ReadParam(registry, L"password"), L"");
+  EXPECT_EQ(Read(L"password"), L"");
 }
 
 struct ReadErrorCase {
@@ -115,8 +122,7 @@ class ReadParamErrorTest : public SettingsStoreTest,
 
 TEST_P(ReadParamErrorTest, RaisesWithCode) {
   GetParam().stage(registry, Stored());
-  EXPECT_EQ(ErrorCodeOf([&] { settings::ReadParam(registry, L"password"); }),
-            GetParam().expectedCode);
+  EXPECT_EQ(ErrorCodeOf([&] { Read(L"password"); }), GetParam().expectedCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,16 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   kAccessDenied}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsStoreTest, WriteParam_StoresRegSzWithTerminatorUnderSettingsKey) {
+TEST_F(SettingsStoreTest, WriteParam_StoresRegSzWithTerminatorInTheAdminOnlyStore) {
   settings::WriteParam(registry, L"password", L"ABC");
 
   ASSERT_EQ(registry.opens.size(), 1u);
-  EXPECT_EQ(registry.opens[0].hive, Hive::CurrentUser);
-  EXPECT_EQ(registry.opens[0].path, L"Software\\StudyFence");
-  EXPECT_EQ(registry.opens[0].access, winapi::kKeyAllAccess);
+  EXPECT_EQ(registry.opens[0].hive, Hive::LocalMachine);
+  EXPECT_EQ(registry.opens[0].path, L"SOFTWARE\\StudyFence");
+  EXPECT_TRUE(registry.opens[0].adminOnly);
+  EXPECT_NE(registry.opens[0].access & winapi::kKeyWow64_64Key, 0u);
   EXPECT_EQ(Stored()[L"password"].type, winapi::kRegSz);
   EXPECT_EQ(Stored()[L"password"].data, StringData(L"ABC"));
-  EXPECT_EQ(settings::ReadParam(registry, L"password"), L"ABC");
+  EXPECT_EQ(Read(L"password"), L"ABC");
 }
 
 TEST_F(SettingsStoreTest, WriteParam_OpenFails_RaisesOpenError) {
