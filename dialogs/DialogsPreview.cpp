@@ -11,7 +11,9 @@
 #include "dialogs/UAbout.h"
 #include "dialogs/UFrmPassword.h"
 #include "dialogs/UFrmSetup.h"
+#include "settings/Settings.h"
 #include "winapi/Com.h"
+#include "winapi/Win32Clock.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
 #include "winapi/Win32SystemApi.h"
@@ -30,9 +32,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   winapi::Win32Registry registry;
   winapi::Win32SystemApi system;
   winapi::Win32TaskScheduler tasks;
+  winapi::Win32Clock clock;
+  settings::Settings inForce(registry);
+  inForce.Load();
 
   if (std::wcscmp(commandLine, L"prompt") == 0) {
-    dialogs::TFrmPassword prompt(app, registry);
+    dialogs::TFrmPassword prompt(app, inForce, clock);
     prompt.txtPassword.SetText(kSampleEntry);
     prompt.ShowModal();
     return 0;
@@ -46,7 +51,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     }
     return 0;
   }
-  dialogs::TFrmSetup setup(app, registry, system, tasks);
+  dialogs::TFrmSetup setup(app, inForce, {registry, system, tasks});
   setup.Show();
   setup.txtPassword.SetText(kSampleEntry);
   setup.btSave.Click();

@@ -45,6 +45,7 @@ class TfrmAssistant final : public forms::Form {
   explicit TfrmAssistant(forms::TApplication& app);
 
   Enforcer& Enforcement() { return enforcer_; }
+  settings::Settings& SettingsInForce() { return settings_; }
 
   std::unique_ptr<dialogs::TFrmSetup> FrmSetup;
   std::unique_ptr<dialogs::TFrmPassword> FrmPassword;

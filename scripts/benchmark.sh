@@ -28,7 +28,7 @@ trap 'wine_stop' EXIT
 wine_prefix win64
 wine_keep_server
 # A stored password: normal running, not the first-run setup dialog.
-wine reg add 'HKCU\Software\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D2A6EE69 /f >/dev/null
+wine reg add 'HKLM\SOFTWARE\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D2A6EE69 /reg:64 /f >/dev/null
 
 # The unlock check: it runs on the UI thread, and the guard waits for it.
 build_targets "$build" check_bench

@@ -52,8 +52,8 @@ shoot about "About" docs/about-box.png
 # The tray menu of the real program: a right click on its icon in Wine's tray window, which sits
 # at the top left of a display without a virtual desktop. Without a meeting window the screen
 # would be locked, over the tray window too: the lock is off for this picture.
-wine reg add 'HKCU\Software\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D2A6EE69 /f >/dev/null
-wine reg add 'HKCU\Software\StudyFence' /v lockWithoutMeeting /t REG_DWORD /d 0 /f >/dev/null
+wine reg add 'HKLM\SOFTWARE\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D2A6EE69 /reg:64 /f >/dev/null
+wine reg add 'HKLM\SOFTWARE\StudyFence' /v lockWithoutMeeting /t REG_DWORD /d 0 /reg:64 /f >/dev/null
 wine "$bin/$(program_exe "$build")" >/dev/null 2>&1 &
 guard=$!
 for i in $(seq 100); do
@@ -72,8 +72,8 @@ echo "screenshots: docs/tray-menu.png"
 # The locked screen: the lock on, no meeting window, and the meeting program known (the stand-in
 # plays it), so that its button is enabled.
 meeting_path=$(wine winepath -w "$bin/meeting_standin.exe" 2>/dev/null | tr -d '\r')
-wine reg add 'HKCU\Software\StudyFence' /v lockWithoutMeeting /t REG_DWORD /d 1 /f >/dev/null
-wine reg add 'HKCU\Software\StudyFence' /v meetingPath /d "$meeting_path" /f >/dev/null
+wine reg add 'HKLM\SOFTWARE\StudyFence' /v lockWithoutMeeting /t REG_DWORD /d 1 /reg:64 /f >/dev/null
+wine reg add 'HKLM\SOFTWARE\StudyFence' /v meetingPath /d "$meeting_path" /reg:64 /f >/dev/null
 wine "$bin/$(program_exe "$build")" >/dev/null 2>&1 &
 guard=$!
 sleep 4  # covered and painted

@@ -25,7 +25,7 @@ wine_prefix win64
 # Wine places itself (unmanaged) show on the screen as they are on the Win32 side.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
 # A stored password: normal running, not the first-run setup dialog.
-wine reg add 'HKCU\Software\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D2A6EE69 /f >/dev/null
+wine reg add 'HKLM\SOFTWARE\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D2A6EE69 /reg:64 /f >/dev/null
 wine "$bin/meeting_standin.exe" >/dev/null 2>&1 &
 meeting=$!
 sleep 2

@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fakes/FakeRegistry.h"
 #include "settings/PasswordHash.h"
+#include "settings/Settings.h"
 #include "settings/StoredPassword.h"
-#include "settings/USysParam.h"
-#include "winapi/Win32Registry.h"
+#include "winapi/Win32Clock.h"
 
 namespace {
 constexpr wchar_t kPassword[] = L"secret";
@@ -19,8 +20,11 @@ constexpr int kDefaultChecks = 20;
 
 int main(int argc, char** argv) {
   const int checks = argc > 1 ? std::atoi(argv[1]) : kDefaultChecks;
-  winapi::Win32Registry registry;
-  settings::sysPassword = settings::HashPassword(kPassword);
+  // In memory: only the derivation is measured, and no store is touched.
+  fakes::FakeRegistry registry;
+  settings::Settings inForce(registry);
+  inForce.SavePassword(settings::HashPassword(kPassword));
+  winapi::Win32Clock clock;
 
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
@@ -28,7 +32,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < checks; ++i) {
     LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);
-    const bool unlocked = settings::CheckPassword(kPassword, registry);
+    const bool unlocked = settings::CheckPassword(kPassword, inForce, clock.Now()) ==
+                          settings::UnlockAnswer::Unlocked;
     QueryPerformanceCounter(&end);
     if (!unlocked) {
       std::fprintf(stderr, "the password did not unlock its own stored form\n");

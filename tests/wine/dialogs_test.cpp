@@ -14,6 +14,7 @@
 
 #include "dialogs/SetupSave.h"
 #include "guardian/TfrmAssistant.h"
+#include "dialogs/PromptTexts.h"
 #include "settings/InputPassword.h"
 #include "settings/LogonTask.h"
 #include "settings/PasswordHash.h"
@@ -23,7 +24,7 @@
 #include "support/dialogs_ReadOnlyKey.h"
 #include "support/dialogs_UserInput.h"
 #include "winapi/Com.h"
-#include "winapi/Win32Registry.h"
+#include "winapi/Win32Clock.h"
 #include "winapi/forms/Application.h"
 
 namespace {
@@ -42,7 +43,6 @@ constexpr const wchar_t* kStoredDigest = testbed::kSampleDigest;
 constexpr const wchar_t* kStoredPbkdf2 = testbed::kSampleStored;
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunValue[] = L"StudyFence";
-constexpr wchar_t kSettingsKey[] = L"Software\\StudyFence";
 
 // Created with exactly WS_EX_TOOLWINDOW; the system adds the edge of a captioned window, and the
 // always-on-top group shows as WS_EX_TOPMOST.
@@ -53,21 +53,15 @@ std::wstring Exe(const wchar_t* name) {
 }
 
 std::wstring StoredDigest() {
-  wchar_t data[256] = {};
-  DWORD bytes = sizeof data;
-  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, L"password", RRF_RT_REG_SZ, nullptr, data,
-                   &bytes) != ERROR_SUCCESS) {
-    return L"";
-  }
-  return data;
+  return testbed::StoredPassword();
 }
 
 // The stored lock setting, if any.
 std::optional<DWORD> StoredLockWithoutMeeting() {
   DWORD value = 0;
   DWORD bytes = sizeof value;
-  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, L"lockWithoutMeeting", RRF_RT_REG_DWORD,
-                   nullptr, &value, &bytes) != ERROR_SUCCESS) {
+  if (testbed::GetStoredValue(L"lockWithoutMeeting", RRF_RT_REG_DWORD, &value, &bytes) !=
+      ERROR_SUCCESS) {
     return std::nullopt;
   }
   return value;
@@ -197,7 +191,8 @@ class DialogsTest : public testing::Test {
       if (!Poll([&] { return !IsWindowVisible(prompt); }))
         PostMessageW(prompt, WM_CLOSE, 0, 0);
     });
-    const bool answer = settings::InputPassword(app_, registry_, assistant_->FrmPassword);
+    const bool answer = settings::InputPassword(app_, assistant_->SettingsInForce(), clock_,
+                                                assistant_->FrmPassword);
     helper.join();
     return answer;
   }
@@ -230,7 +225,7 @@ class DialogsTest : public testing::Test {
 
   // The program's thread is in one: Save reaches the Task Scheduler through COM.
   winapi::ComApartment com_;
-  winapi::Win32Registry registry_;
+  winapi::Win32Clock clock_;
   forms::TApplication app_;
   guardian::TfrmAssistant* assistant_ = nullptr;
   winapi::UniqueHwnd neutral_;
@@ -472,6 +467,7 @@ struct SaveCase {
   bool digestStored;
   bool autostart;           // the Run value and the logon task
   bool untickLock = false;  // clear the lock-without-meeting box first
+  REGSAM lockedView = 0;    // the locked key's registry view
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) {
@@ -486,7 +482,7 @@ TEST_P(SaveTest, Save_ReportsAndStores) {
   ShowSetupAndWait();
   std::optional<testbed::ReadOnlyKey> lock;
   if (c.lockedHive != nullptr) {
-    lock.emplace(c.lockedHive, c.lockedKey);
+    lock.emplace(c.lockedHive, c.lockedKey, c.lockedView);
     ASSERT_TRUE(lock->Locked());
   }
 
@@ -505,11 +501,11 @@ TEST_P(SaveTest, Save_ReportsAndStores) {
   } else {
     EXPECT_EQ(StoredDigest(), L"");
   }
-  EXPECT_EQ(settings::sysPassword, StoredDigest());
+  EXPECT_EQ(assistant_->SettingsInForce().Password(), StoredDigest());
   // Stored with the digest; no row fails between the two writes.
   EXPECT_EQ(StoredLockWithoutMeeting(),
             c.digestStored ? std::optional<DWORD>(c.untickLock ? 0 : 1) : std::nullopt);
-  EXPECT_EQ(settings::sysLockWithoutMeeting, !(c.digestStored && c.untickLock));
+  EXPECT_EQ(assistant_->SettingsInForce().LockWithoutMeeting(), !(c.digestStored && c.untickLock));
   EXPECT_EQ(RunValueExists(), c.autostart);
   EXPECT_EQ(testbed::TaskExists(settings::kLogonTaskName), c.autostart);
   EXPECT_TRUE(SetupDialog().Visible());  // a save never closes the dialog
@@ -533,8 +529,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveCase{"RunKeyReadOnlyUnticked", L"newpass", true, HKEY_LOCAL_MACHINE,
                              kRunKey, dialogs::kStatusSaved, true, false},
                     // The autostart change is done before the password write fails.
-                    SaveCase{"SettingsKeyReadOnly", L"newpass", false, HKEY_CURRENT_USER,
-                             kSettingsKey, dialogs::kStatusRunAsAdmin, false, true}),
+                    SaveCase{"StoreReadOnly", L"newpass", false, HKEY_LOCAL_MACHINE,
+                             testbed::kProtectedKey, dialogs::kStatusRunAsAdmin, false, true,
+                             false, testbed::kProtectedView}),
     [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
 
 TEST_F(DialogsTest, Setup_TabOffSave_ClearsTheStatusLine) {
@@ -697,24 +694,33 @@ std::vector<BYTE> RegSzData(const std::wstring& text) {
 class UnusableValueTest : public DialogsTest,
                           public testing::WithParamInterface<UnusableValueCase> {};
 
-// A value that is no stored password is no password: the first-run path, and the value is left
-// for the parent's next Save to replace.
-TEST_P(UnusableValueTest, CountsAsNoPassword_FirstRunAndLeftAsItIs) {
+// A value that is no stored password locks: no first-run dialog, the prompt takes no entry and
+// says so, and the value is left for an administrator's reset.
+TEST_P(UnusableValueTest, CountsAsDamaged_GuardsAndThePromptSaysSo) {
   const UnusableValueCase& c = GetParam();
-  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"password", c.type, c.data.data(),
-                            static_cast<DWORD>(c.data.size())),
-            ERROR_SUCCESS);
+  ASSERT_TRUE(testbed::StoreValue(L"password", c.type, c.data.data(),
+                                  static_cast<DWORD>(c.data.size())));
   StartController();
 
-  EXPECT_EQ(settings::sysPassword, L"");
+  EXPECT_EQ(assistant_->SettingsInForce().passwordState(), settings::PasswordState::Damaged);
   ASSERT_NE(assistant_->FrmPassword, nullptr);
   ASSERT_NE(assistant_->FrmSetup, nullptr);
-  EXPECT_TRUE(SetupDialog().Visible());
+  EXPECT_FALSE(SetupDialog().Visible());
+  std::wstring shown;
+  const bool answer = RunPrompt([&](HWND prompt) {
+    TypeText(kStoredPassword);
+    PressKey(VK_RETURN);
+    Sleep(600);
+    shown = Prompt().lblInfo.Caption();
+    PostMessageW(prompt, WM_CLOSE, 0, 0);
+  });
+  ASSERT_TRUE(promptReady_);
+  EXPECT_FALSE(answer);
+  EXPECT_EQ(shown, dialogs::kPromptDamaged);
+
   std::vector<BYTE> stored(c.data.size() + 16);
   DWORD size = static_cast<DWORD>(stored.size());
-  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, L"password", RRF_RT_ANY, nullptr,
-                         stored.data(), &size),
-            ERROR_SUCCESS);
+  ASSERT_EQ(testbed::GetStoredValue(L"password", RRF_RT_ANY, stored.data(), &size), ERROR_SUCCESS);
   stored.resize(size);
   EXPECT_EQ(stored, c.data);
 }
@@ -726,7 +732,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       RegSzData(L"scrypt$100000$XxyaDnOy1EhuIcfwOptY0Q==$"
                                                 L"z71sVY5LWOKm0sWY3pxfR1Mn0P0gFlcJNWsfgZfiqOI=")},
                     UnusableValueCase{"CountAboveMaximum", REG_SZ,
-                                      RegSzData(L"pbkdf2-sha256$10000001$XxyaDnOy1EhuIcfwOptY0Q=="
+                                      RegSzData(L"pbkdf2-sha256$1000001$XxyaDnOy1EhuIcfwOptY0Q=="
                                                 L"$z71sVY5LWOKm0sWY3pxfR1Mn0P0gFlcJNWsfgZfiqOI=")}),
     [](const testing::TestParamInfo<UnusableValueCase>& info) { return info.param.name; });
 
@@ -736,7 +742,7 @@ TEST_P(StoredFormTest, StoredPassword_LoadedAsItIsAndNoSetupDialog) {
   testbed::StoreDigest(GetParam());
   StartController();
 
-  EXPECT_EQ(settings::sysPassword, GetParam());
+  EXPECT_EQ(assistant_->SettingsInForce().Password(), GetParam());
   EXPECT_FALSE(SetupDialog().Visible());
   EXPECT_FALSE(SetupDialog().isShow);
 }

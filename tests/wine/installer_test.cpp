@@ -135,8 +135,8 @@ std::wstring VersionString(const fs::path& exe, const std::wstring& name) {
 std::optional<std::wstring> StoredPassword() {
   wchar_t data[4 * MAX_PATH] = {};
   DWORD size = sizeof data;
-  if (RegGetValueW(HKEY_CURRENT_USER, settings::kSettingsKey, settings::kPasswordValue,
-                   RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) {
+  if (testbed::GetStoredValue(settings::kPasswordValue, RRF_RT_REG_SZ, data, &size) !=
+      ERROR_SUCCESS) {
     return std::nullopt;
   }
   return std::wstring(data);

@@ -15,7 +15,7 @@
 #include "settings/InputPassword.h"
 #include "support/TestBed.h"
 #include "support/Tray.h"
-#include "winapi/Win32Registry.h"
+#include "winapi/Win32Clock.h"
 #include "winapi/forms/Application.h"
 
 namespace {
@@ -237,8 +237,8 @@ TEST_F(MonitorsTest, PromptOnACoveredMonitor_StaysAboveTheCover) {
     reachable = PtInRect(&kFirst, middle) && TopLevelAt(middle) == prompt;
     PostMessageW(prompt, WM_CLOSE, 0, 0);
   });
-  winapi::Win32Registry registry;
-  settings::InputPassword(*app_, registry, assistant_->FrmPassword);
+  winapi::Win32Clock clock;
+  settings::InputPassword(*app_, assistant_->SettingsInForce(), clock, assistant_->FrmPassword);
   parent.join();
   ASSERT_TRUE(shown);
   EXPECT_TRUE(reachable);

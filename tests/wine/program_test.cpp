@@ -22,7 +22,8 @@ using testbed::WaitUntil;
 constexpr const wchar_t* kPassword = testbed::kSamplePassword;
 constexpr const wchar_t* kStored = testbed::kSampleStored;
 constexpr const wchar_t* kMd5Digest = testbed::kSampleDigest;
-constexpr wchar_t kSettingsKeyForRegExe[] = L"HKCU\\Software\\StudyFence";
+constexpr wchar_t kPerUserKeyForRegExe[] = L"HKCU\\Software\\StudyFence";
+constexpr wchar_t kProtectedKeyForRegExe[] = L"HKLM\\SOFTWARE\\StudyFence";
 
 // The menu's items as the keyboard reaches them from a fresh menu (Down skips the separator).
 enum class Item { Setup = 1, About = 2, Exit = 3 };
@@ -158,11 +159,12 @@ TEST_F(ProgramTest, Setup_WrongPassword_DoesNothing) {
   EXPECT_FALSE(Visible(Window(L"TFrmSetup")));
 }
 
-// An installation from before the PBKDF2 form: its digest still unlocks, and the first unlock
-// stores the same password in the new form, which the running program takes over at once.
-TEST_F(ProgramTest, Md5DigestSetWithRegExe_UnlocksAndIsUpgraded) {
+// An installation of an earlier version, which kept an MD5 digest in the user's own hive: taken
+// over into the protected store, it still unlocks, and the first unlock stores the same password
+// there in the new form, which the running program takes over at once.
+TEST_F(ProgramTest, EarlierVersionsPerUserMd5Digest_MigratedUnlocksAndIsUpgraded) {
   testbed::ClearSettings();
-  ASSERT_TRUE(regexe::AddString(kSettingsKeyForRegExe, L"password", kMd5Digest));
+  ASSERT_TRUE(regexe::AddString(kPerUserKeyForRegExe, L"password", kMd5Digest));
   StartProgram();
   EXPECT_FALSE(Visible(Window(L"TFrmSetup")));
 
@@ -170,7 +172,8 @@ TEST_F(ProgramTest, Md5DigestSetWithRegExe_UnlocksAndIsUpgraded) {
   AnswerPrompt(kPassword);
   HWND setup = Window(L"TFrmSetup");
   ASSERT_TRUE(WaitUntil([&] { return Visible(setup); }));
-  const auto seen = regexe::QueryValue(kSettingsKeyForRegExe, L"password");
+  const auto seen =
+      regexe::QueryValue(kProtectedKeyForRegExe, L"password", regexe::View::Registry64);
   ASSERT_TRUE(seen.has_value());
   EXPECT_EQ(seen->type, L"REG_SZ");
   EXPECT_EQ(settings::FormOf(seen->data), settings::PasswordForm::Pbkdf2)
@@ -377,7 +380,7 @@ TEST_F(LockedScreenTest, NoMeetingWindow_LockedUntilItsButtonStartsTheMeetingPro
   HWND meetingWindow = StartMeeting(meeting);
   // Guarded: in front it is not raised (it is exempt), but it is maximised.
   EXPECT_TRUE(WaitUntil([&] { return Uncovered() && testbed::CoversScreen(meetingWindow); }));
-  const auto remembered = regexe::QueryValue(kSettingsKeyForRegExe, L"meetingPath");
+  const auto remembered = regexe::QueryValue(kProtectedKeyForRegExe, L"meetingPath", regexe::View::Registry64);
   ASSERT_TRUE(remembered.has_value());
   EXPECT_EQ(remembered->type, L"REG_SZ");
   EXPECT_TRUE(SamePath(remembered->data, Exe(L"meeting_standin.exe"))) << remembered->data;
@@ -405,7 +408,7 @@ TEST_F(LockedScreenTest, Locked_PromptAndSetupAboveTheCovers_ExitRemovesThem) {
   StartMeeting(meeting);
   Start(/*withPassword=*/true);
   ASSERT_TRUE(WaitUntil(
-      [&] { return regexe::QueryValue(kSettingsKeyForRegExe, L"meetingPath").has_value(); }));
+      [&] { return regexe::QueryValue(kProtectedKeyForRegExe, L"meetingPath", regexe::View::Registry64).has_value(); }));
   meeting.Kill();
   LockedWith(kOpenMeetingLine);
 

@@ -1,5 +1,6 @@
 // The digest and the settings store on the real platform: the system's code page conversion, MD5,
-// PBKDF2 and random bytes, and the current user's registry, cross-checked with reg.exe.
+// PBKDF2 and random bytes, and the protected store in the machine's registry, cross-checked with
+// reg.exe: its DACL, the migration from the per-user key and what tampering with that does.
 #include <windows.h>
 
 #include <sddl.h>
@@ -7,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/common/ErrorCode.h"
 #include "RegExe.h"
 #include "settings/PasswordHash.h"
+#include "settings/Settings.h"
 #include "settings/USysParam.h"
 #include "support/TestBed.h"
 #include "winapi/Digest.h"
@@ -19,7 +22,6 @@
 
 namespace {
 
-constexpr wchar_t kSettingsKeyForRegExe[] = L"HKCU\\Software\\StudyFence";
 // Everyone may read; nothing else is granted, so opening for writing is refused.
 constexpr wchar_t kReadOnlyDacl[] = L"D:P(A;OICI;KR;;;WD)";
 constexpr wchar_t kFullAccessDacl[] = L"D:(A;OICI;KA;;;WD)";
@@ -112,61 +114,101 @@ class SettingsStoreTest : public testing::Test {
   void TearDown() override { testbed::ClearSettings(); }
 
   static void StoreRaw(DWORD type, const void* data, DWORD size) {
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, settings::kSettingsKey, settings::kPasswordValue,
-                              type, data, size),
+    ASSERT_TRUE(testbed::StoreValue(settings::kPasswordValue, type, data, size));
+  }
+  std::wstring Read() {
+    return settings::ReadParam(registry, settings::kProtectedStore, settings::kPasswordValue);
+  }
+  // The store's DACL, as SDDL.
+  static std::wstring Dacl() {
+    winapi::UniqueHkey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, testbed::kProtectedKey, 0,
+                      READ_CONTROL | testbed::kProtectedView, key.put()) != ERROR_SUCCESS) {
+      return L"(no key)";
+    }
+    DWORD size = 0;
+    RegGetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, nullptr, &size);
+    std::vector<BYTE> descriptor(size);
+    if (RegGetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor.data(), &size) !=
+        ERROR_SUCCESS) {
+      return L"(unreadable)";
+    }
+    winapi::UniqueHlocal text;
+    LPWSTR sddl = nullptr;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &sddl, nullptr)) {
+      return L"(not convertible)";
+    }
+    text.reset(sddl);
+    return sddl;
+  }
+  static void SetDacl(REGSAM access, const wchar_t* sddl) {
+    winapi::UniqueHkey key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, testbed::kProtectedKey, 0,
+                            access | testbed::kProtectedView, key.put()),
+              ERROR_SUCCESS);
+    winapi::UniqueHlocal descriptor;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
+                                                                     descriptor.put(), nullptr));
+    ASSERT_EQ(RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor.get()),
               ERROR_SUCCESS);
   }
 
   winapi::Win32Registry registry;
 };
 
-TEST_F(SettingsStoreTest, ReadParam_FreshAccount_CreatesEmptyKeyAndAnswersEmpty) {
-  EXPECT_EQ(settings::ReadParam(registry, settings::kPasswordValue), L"");
+// Protected, SYSTEM and Administrators full control, nobody else anything.
+constexpr wchar_t kAdminOnlyDacl[] = L"D:P(A;;KA;;;SY)(A;;KA;;;BA)";
+constexpr wchar_t kProtectedKeyForRegExe[] = L"HKLM\\SOFTWARE\\StudyFence";
 
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\StudyFence", 0, KEY_READ, &key),
-            ERROR_SUCCESS);
-  winapi::UniqueHkey owned(key);
-  DWORD values = 1;
-  DWORD subkeys = 1;
-  ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
-                             nullptr, nullptr, nullptr, nullptr),
-            ERROR_SUCCESS);
-  EXPECT_EQ(values, 0u);
-  EXPECT_EQ(subkeys, 0u);
+TEST_F(SettingsStoreTest, ReadParam_NoStore_AnswersEmptyAndCreatesNothing) {
+  EXPECT_EQ(Read(), L"");
+  EXPECT_EQ(Dacl(), L"(no key)");
+}
+
+TEST_F(SettingsStoreTest, WriteParam_CreatesTheStoreAdministratorsOnly_InThe64BitView) {
+  settings::WriteParam(registry, settings::kPasswordValue, kDigestOfAbc);
+
+  EXPECT_EQ(Read(), kDigestOfAbc);
+  EXPECT_EQ(Dacl(), kAdminOnlyDacl);
+  const auto seen = regexe::QueryValue(kProtectedKeyForRegExe, L"password", regexe::View::Registry64);
+  ASSERT_TRUE(seen.has_value()) << "reg.exe /reg:64 finds no HKLM\\SOFTWARE\\StudyFence password";
+  EXPECT_EQ(seen->type, L"REG_SZ");
+  EXPECT_EQ(seen->data, kDigestOfAbc);
+}
+
+// Made by someone else (reg.exe, an installer) it inherits what every user may read.
+TEST_F(SettingsStoreTest, ExistingStoreWithALooseDacl_IsGivenTheAdministratorsOnlyOne) {
+  StoreRaw(REG_SZ, kDigestOfAbc, sizeof kDigestOfAbc);
+  SetDacl(WRITE_DAC, kFullAccessDacl);
+  ASSERT_NE(Dacl(), kAdminOnlyDacl);
+
+  settings::SecureProtectedStore(registry);
+
+  EXPECT_EQ(Dacl(), kAdminOnlyDacl);
+  EXPECT_EQ(Read(), kDigestOfAbc);
 }
 
 TEST_F(SettingsStoreTest, ReadParam_StoredEmptyString_ReadsEmpty) {
   StoreRaw(REG_SZ, L"", sizeof(wchar_t));
-  EXPECT_EQ(settings::ReadParam(registry, settings::kPasswordValue), L"");
+  EXPECT_EQ(Read(), L"");
 }
 
 TEST_F(SettingsStoreTest, ReadParam_DwordPassword_Raises) {
   const DWORD number = 1234;
   StoreRaw(REG_DWORD, &number, sizeof number);
-  EXPECT_EQ(ErrorCodeOf([&] { settings::ReadParam(registry, settings::kPasswordValue); }),
-            ERROR_UNSUPPORTED_TYPE);
-}
-
-TEST_F(SettingsStoreTest, WriteParam_ThenReadBack_AndRegExeSeesItAtHiveRoot) {
-  settings::WriteParam(registry, settings::kPasswordValue, kDigestOfAbc);
-
-  EXPECT_EQ(settings::ReadParam(registry, settings::kPasswordValue), kDigestOfAbc);
-  const auto seen = regexe::QueryValue(kSettingsKeyForRegExe, L"password");
-  ASSERT_TRUE(seen.has_value()) << "reg.exe finds no HKCU\\Software\\StudyFence password";
-  EXPECT_EQ(seen->type, L"REG_SZ");
-  EXPECT_EQ(seen->data, kDigestOfAbc);
+  EXPECT_EQ(ErrorCodeOf([&] { Read(); }), ERROR_UNSUPPORTED_TYPE);
 }
 
 // As the registry stores it: the data runs past the first null, and the variable stays unexpanded.
 TEST_F(SettingsStoreTest, ReadParam_ExpandableString_ReadUpToFirstNullUnexpanded) {
   constexpr wchar_t kData[] = L"%TEMP%\0junk";
   StoreRaw(REG_EXPAND_SZ, kData, sizeof kData);
-  EXPECT_EQ(settings::ReadParam(registry, settings::kPasswordValue), L"%TEMP%");
+  EXPECT_EQ(Read(), L"%TEMP%");
 }
 
-// The settings key exists with a digest in it, but its DACL grants only read, as an administrator
-// may set it: opening it for writing is refused, reading is not.
+// The store exists with a digest in it, but its DACL grants only read: opening it for writing is
+// refused, reading is not.
 class ReadOnlySettingsKeyTest : public SettingsStoreTest {
  protected:
   void SetUp() override {
@@ -179,19 +221,6 @@ class ReadOnlySettingsKeyTest : public SettingsStoreTest {
     SetDacl(WRITE_DAC, kFullAccessDacl);
     SettingsStoreTest::TearDown();
   }
-
-  static void SetDacl(REGSAM access, const wchar_t* sddl) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, settings::kSettingsKey, 0, access, &key),
-              ERROR_SUCCESS);
-    winapi::UniqueHkey owned(key);
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
-                                                                     &descriptor, nullptr));
-    const LONG error = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor);
-    LocalFree(descriptor);
-    ASSERT_EQ(error, ERROR_SUCCESS);
-  }
 };
 
 TEST_F(ReadOnlySettingsKeyTest, WriteParam_Raises) {
@@ -200,13 +229,46 @@ TEST_F(ReadOnlySettingsKeyTest, WriteParam_Raises) {
                                    L"D41D8CD98F00B204E9800998ECF8427E");
             }),
             ERROR_ACCESS_DENIED);
-  const auto seen = regexe::QueryValue(kSettingsKeyForRegExe, L"password");
-  ASSERT_TRUE(seen.has_value());
-  EXPECT_EQ(seen->data, kDigestOfAbc);
+  EXPECT_EQ(Read(), kDigestOfAbc);
 }
 
 TEST_F(ReadOnlySettingsKeyTest, ReadParam_ReadsTheStoredDigest) {
-  EXPECT_EQ(settings::ReadParam(registry, settings::kPasswordValue), kDigestOfAbc);
+  EXPECT_EQ(Read(), kDigestOfAbc);
+}
+
+// An earlier version's per-user values on the real registry: taken over at the first load, and
+// what the child then does to its own hive changes nothing at the next.
+TEST_F(SettingsStoreTest, PerUserDigest_MigratedOnce_TamperingWithItLaterChangesNothing) {
+  testbed::StorePerUserDigest(testbed::kSampleDigest);
+  const DWORD off = 0;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, testbed::kPerUserKey, L"lockWithoutMeeting",
+                            REG_DWORD, &off, sizeof off),
+            ERROR_SUCCESS);
+  {
+    settings::Settings first(registry);
+    first.Load();
+    ASSERT_EQ(first.Password(), testbed::kSampleDigest);
+    EXPECT_FALSE(first.LockWithoutMeeting());
+  }
+  EXPECT_EQ(Dacl(), kAdminOnlyDacl);
+  EXPECT_EQ(testbed::StoredPassword(), testbed::kSampleDigest);
+
+  // Deleted, replaced by a digest of the child's own, or the lock switched back on: all ignored.
+  const std::wstring childs = settings::MD5Hex(L"mine");
+  for (int tamper = 0; tamper < 3; ++tamper) {
+    SCOPED_TRACE(tamper);
+    if (tamper == 0)
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, testbed::kPerUserKey, L"password");
+    if (tamper == 1)
+      testbed::StorePerUserDigest(childs.c_str());
+    if (tamper == 2)
+      RegDeleteTreeW(HKEY_CURRENT_USER, testbed::kPerUserKey);
+    settings::Settings restarted(registry);
+    restarted.Load();
+    EXPECT_EQ(restarted.passwordState(), settings::PasswordState::Set);
+    EXPECT_EQ(restarted.Password(), testbed::kSampleDigest);
+    EXPECT_FALSE(restarted.LockWithoutMeeting());
+  }
 }
 
 }  // namespace

@@ -156,15 +156,47 @@ bool IsTopmost(HWND hwnd) {
   return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
+bool StoreValue(const wchar_t* name, DWORD type, const void* data, DWORD bytes) {
+  winapi::UniqueHkey key;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProtectedKey, 0, nullptr, 0,
+                      KEY_SET_VALUE | kProtectedView, nullptr, key.put(),
+                      nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  return RegSetValueExW(key.get(), name, 0, type, static_cast<const BYTE*>(data), bytes) ==
+         ERROR_SUCCESS;
+}
+
 void StoreDigest(const wchar_t* digest) {
   const DWORD bytes = static_cast<DWORD>((lstrlenW(digest) + 1) * sizeof(wchar_t));
-  RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\StudyFence", L"password", REG_SZ, digest, bytes);
+  StoreValue(L"password", REG_SZ, digest, bytes);
+}
+
+LSTATUS GetStoredValue(const wchar_t* name, DWORD flags, void* data, DWORD* bytes) {
+  winapi::UniqueHkey key;
+  const LSTATUS opened =
+      RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProtectedKey, 0, KEY_READ | kProtectedView, key.put());
+  if (opened != ERROR_SUCCESS)
+    return opened;
+  return RegGetValueW(key.get(), nullptr, name, flags, nullptr, data, bytes);
+}
+
+std::wstring StoredPassword() {
+  wchar_t data[256] = {};
+  DWORD bytes = sizeof data;
+  if (GetStoredValue(L"password", RRF_RT_REG_SZ, data, &bytes) != ERROR_SUCCESS)
+    return L"";
+  return data;
+}
+
+void StorePerUserDigest(const wchar_t* digest) {
+  const DWORD bytes = static_cast<DWORD>((lstrlenW(digest) + 1) * sizeof(wchar_t));
+  RegSetKeyValueW(HKEY_CURRENT_USER, kPerUserKey, L"password", REG_SZ, digest, bytes);
 }
 
 void StoreLockWithoutMeeting(bool lock) {
   const DWORD value = lock ? 1 : 0;
-  RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\StudyFence", L"lockWithoutMeeting", REG_DWORD,
-                  &value, sizeof value);
+  StoreValue(L"lockWithoutMeeting", REG_DWORD, &value, sizeof value);
 }
 
 DWORD ParentProcessId(DWORD processId) {
@@ -189,7 +221,13 @@ void EndProcess(DWORD processId) {
 }
 
 void ClearSettings() {
-  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\StudyFence");
+  winapi::UniqueHkey software;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_ALL_ACCESS | kProtectedView,
+                    software.put()) == ERROR_SUCCESS) {
+    RegDeleteTreeW(software.get(), L"StudyFence");
+    RegDeleteKeyExW(software.get(), L"StudyFence", kProtectedView, 0);
+  }
+  RegDeleteTreeW(HKEY_CURRENT_USER, kPerUserKey);
 }
 
 }  // namespace testbed

@@ -77,14 +77,28 @@ inline constexpr wchar_t kSampleDigest[] = L"5EBE2294ECD0E0F08EAB7690D2A6EE69";
 inline constexpr wchar_t kSampleStored[] =
     L"pbkdf2-sha256$100000$XxyaDnOy1EhuIcfwOptY0Q==$z71sVY5LWOKm0sWY3pxfR1Mn0P0gFlcJNWsfgZfiqOI=";
 
+// The protected store, as the program opens it: HKLM, the registry's 64-bit view in both builds.
+inline constexpr wchar_t kProtectedKey[] = L"SOFTWARE\\StudyFence";
+inline constexpr REGSAM kProtectedView = KEY_WOW64_64KEY;
+// Where earlier versions kept the settings.
+inline constexpr wchar_t kPerUserKey[] = L"Software\\StudyFence";
+
 // Stores a password digest as the program's setting, so it starts without the first-run dialog.
 void StoreDigest(const wchar_t* digest);
+// The stored "password" value of the protected store as text; empty when there is none.
+std::wstring StoredPassword();
+// RegGetValueW on a value of the protected store, in its view.
+LSTATUS GetStoredValue(const wchar_t* name, DWORD flags, void* data, DWORD* bytes);
+// Stores a value of the protected store as it is given.
+bool StoreValue(const wchar_t* name, DWORD type, const void* data, DWORD bytes);
+// Stores a password in the per-user key, as an earlier version did.
+void StorePerUserDigest(const wchar_t* digest);
 
 // Stores whether the screens lock while no meeting window exists (missing means they do). Tests
 // about something else that run no meeting stand-in turn it off.
 void StoreLockWithoutMeeting(bool lock);
 
-// Removes the stored settings so the program starts as on a fresh account.
+// Removes the stored settings, protected and per-user, so the program starts as on a fresh PC.
 void ClearSettings();
 
 }  // namespace testbed

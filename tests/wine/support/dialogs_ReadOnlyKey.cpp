@@ -9,8 +9,8 @@ namespace {
 constexpr wchar_t kReadOnlyForEveryone[] = L"D:P(A;OICI;KR;;;WD)";
 }  // namespace
 
-ReadOnlyKey::ReadOnlyKey(HKEY hive, const std::wstring& path) {
-  if (RegCreateKeyExW(hive, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key_.put(),
+ReadOnlyKey::ReadOnlyKey(HKEY hive, const std::wstring& path, REGSAM view) {
+  if (RegCreateKeyExW(hive, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, key_.put(),
                       nullptr) != ERROR_SUCCESS) {
     return;
   }

@@ -14,8 +14,8 @@ namespace testbed {
 
 class ReadOnlyKey {
  public:
-  // The key is created when it does not exist.
-  ReadOnlyKey(HKEY hive, const std::wstring& path);
+  // The key is created when it does not exist; `view` may name the registry's 64-bit view.
+  ReadOnlyKey(HKEY hive, const std::wstring& path, REGSAM view = 0);
   ~ReadOnlyKey();
   ReadOnlyKey(const ReadOnlyKey&) = delete;
   ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
