@@ -92,7 +92,8 @@ OpenedKey Win32Registry::CreateKey(Hive hive, const std::wstring& path, unsigned
 
 OpenedKey Win32Registry::OpenKey(Hive hive, const std::wstring& path, unsigned long access) {
   HKEY key = nullptr;
-  return Opened(RegOpenKeyExW(RootOf(hive), path.c_str(), 0, access, &key), key);
+  const LONG error = RegOpenKeyExW(RootOf(hive), path.c_str(), 0, access, &key);
+  return Opened(error, key);
 }
 
 OpenedKey Win32Registry::CreateAdminOnlyKey(Hive hive, const std::wstring& path,
@@ -104,22 +105,20 @@ OpenedKey Win32Registry::CreateAdminOnlyKey(Hive hive, const std::wstring& path,
   }
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
   HKEY key = nullptr;
-  DWORD disposition = 0;
-  const LONG error =
-      RegCreateKeyExW(RootOf(hive), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      access | WRITE_DAC, &attributes, &key, &disposition);
+  const LONG error = RegCreateKeyExW(RootOf(hive), path.c_str(), 0, nullptr,
+                                     REG_OPTION_NON_VOLATILE, access | WRITE_DAC, &attributes,
+                                     &key, nullptr);
   if (error != ERROR_SUCCESS)
     return {error, nullptr};
   UniqueHkey owned(key);
-  // A key made by someone else (an installer, reg.exe) inherited HKLM\SOFTWARE's DACL, which lets
-  // every user read it. Refused rather than used as it is.
-  if (disposition == REG_OPENED_EXISTING_KEY) {
-    const LONG secured = RegSetKeySecurity(
-        owned.get(), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-        descriptor.get());
-    if (secured != ERROR_SUCCESS)
-      return {secured, nullptr};
-  }
+  // Set again whether the key is new or not. A key made by someone else (an installer, reg.exe)
+  // inherited HKLM\\SOFTWARE's DACL, which lets every user read it; and Wine 8 keeps a new key's
+  // default DACL whatever the security attributes say. Refused rather than used as it is.
+  const LONG secured = RegSetKeySecurity(
+      owned.get(), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+      descriptor.get());
+  if (secured != ERROR_SUCCESS)
+    return {secured, nullptr};
   return {ERROR_SUCCESS, std::make_unique<Win32RegistryKey>(std::move(owned))};
 }
 
