@@ -14,6 +14,7 @@
 #include "settings/Settings.h"
 #include "winapi/Com.h"
 #include "winapi/Win32Clock.h"
+#include "winapi/Win32FileSecurity.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
 #include "winapi/Win32SystemApi.h"
@@ -33,6 +34,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   winapi::Win32SystemApi system;
   winapi::Win32TaskScheduler tasks;
   winapi::Win32Clock clock;
+  winapi::Win32FileSecurity files;
   settings::Settings inForce(registry);
   inForce.Load();
 
@@ -51,7 +53,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     }
     return 0;
   }
-  dialogs::TFrmSetup setup(app, inForce, {registry, system, tasks});
+  dialogs::TFrmSetup setup(app, inForce, {registry, system, tasks, files});
   setup.Show();
   setup.txtPassword.SetText(kSampleEntry);
   setup.btSave.Click();

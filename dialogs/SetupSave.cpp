@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "settings/ProtectedFolder.h"
 #include "settings/USysParam.h"
 #include "winapi/Error.h"
 
@@ -76,6 +77,15 @@ std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lock
     // Inside: a digest that cannot be computed is a failed save like any other.
     const std::wstring digest = digestOf(password);
     step = SaveStep::Autostart;
+    // Only enabling is refused: removing the entry takes nothing from the parent.
+    if (startAtBoot) {
+      const settings::ProtectedLocation where =
+          settings::CheckProtectedLocation(platform.files, platform.system.GetModuleFileNameW());
+      if (where.fault == settings::ProtectionFault::ReadFailed)
+        return IsAccessDenied(where.error) ? kStatusRunAsAdmin : FailureText(step, where.error);
+      if (!where.IsProtected())
+        return kStatusInstallFirst;
+    }
     settings::SetAutoRun(platform.registry, platform.system, platform.tasks, startAtBoot);
     // Before the password, which stays the last step: a failure anywhere keeps the old one.
     step = SaveStep::LockSetting;

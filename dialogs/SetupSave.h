@@ -8,6 +8,7 @@
 
 #include "settings/PasswordHash.h"
 #include "settings/Settings.h"
+#include "winapi/FileSecurity.h"
 #include "winapi/Registry.h"
 #include "winapi/SystemApi.h"
 #include "winapi/TaskScheduler.h"
@@ -20,6 +21,9 @@ inline constexpr wchar_t kStatusPasswordNotAscii[] = L"抱歉，口令只能使�
 // Only where the system refused access: anything else says what failed.
 inline constexpr wchar_t kStatusRunAsAdmin[] = L"请关闭程序，以管理员身份运行！";
 inline constexpr wchar_t kStatusSaved[] = L"恭喜，设置成功";
+// Autostart runs the exe elevated at every logon: from a folder the child could write, the child
+// would choose what runs.
+inline constexpr wchar_t kStatusInstallFirst[] = L"请先用安装程序安装到 Program Files，再设置开机启动";
 
 // The step of Save that failed, for the status line.
 enum class SaveStep { Digest, Autostart, LockSetting, Password };
@@ -34,11 +38,12 @@ bool IsPrintableAscii(const std::wstring& text);
 // How a password becomes its stored form: a parameter, so that a failing one can be staged.
 using DigestFunction = std::wstring (*)(const std::wstring& text);
 
-// What the autostart registration reaches.
+// What the autostart registration reaches, and what tells whether the exe's folder is protected.
 struct AutostartPlatform {
   winapi::Registry& registry;
   winapi::SystemApi& system;
   winapi::TaskScheduler& tasks;
+  winapi::FileSecurity& files;
 };
 
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lockWithoutMeeting,

@@ -14,6 +14,7 @@
 #include "guardian/TickRunner.h"
 #include "settings/Settings.h"
 #include "winapi/Win32Clock.h"
+#include "winapi/Win32FileSecurity.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
 #include "winapi/Win32SystemApi.h"
@@ -38,6 +39,7 @@ class TfrmAssistant final : public forms::Form {
   winapi::Win32Shell shell_;
   winapi::Win32TaskScheduler tasks_;
   winapi::Win32Clock clock_;
+  winapi::Win32FileSecurity files_;
   // The settings in force, shared by the enforcement and the dialogs.
   settings::Settings settings_{registry_};
 
@@ -71,7 +73,7 @@ class TfrmAssistant final : public forms::Form {
   bool UnlockedByParent();
   // The locked screen's button: the meeting program, with the desktop user's rights.
   void StartMeetingProgram();
-  dialogs::AutostartPlatform Autostart() { return {registry_, system_, tasks_}; }
+  dialogs::AutostartPlatform Autostart() { return {registry_, system_, tasks_, files_}; }
 
   // Before the enforcer, which places them and reports the meeting windows it finds.
   ScreenCovers covers_;

@@ -7,6 +7,7 @@
 
 #include "dialogs/IdleWatch.h"
 #include "dialogs/SetupSave.h"
+#include "fakes/FakeFileSecurity.h"
 #include "fakes/FakeRegistry.h"
 #include "fakes/FakeSystemApi.h"
 #include "fakes/FakeTaskScheduler.h"
@@ -66,6 +67,27 @@ class KeyDenied final : public winapi::Registry {
   long error_;
 };
 
+// Where the exe is, and what its file and folder say of who may write them.
+enum class Folder { Protected, Writable, Unreadable };
+
+fakes::FakeFileSecurity InstalledIn(Folder folder) {
+  const fakes::FakeSystemApi system;
+  const std::wstring exe = system.executablePath;
+  const std::wstring dir = exe.substr(0, exe.rfind(L'\\'));
+  const winapi::ObjectSecurity administratorsOnly{
+      winapi::kSidTrustedInstaller, true,
+      {{winapi::AceKind::Allow, winapi::kWriteAccess, winapi::kSidAdministrators}}};
+  // A standard user's Downloads: the user owns it and may write there.
+  const std::wstring user = L"S-1-5-21-1-2-3-1001";
+  const winapi::ObjectSecurity usersOwn{user, true, {{winapi::AceKind::Allow, 0x1F01FF, user}}};
+  fakes::FakeFileSecurity files;
+  files.objects[exe] = administratorsOnly;
+  files.objects[dir] = folder == Folder::Writable ? usersOwn : administratorsOnly;
+  if (folder == Folder::Unreadable)
+    files.readErrors[exe] = kOtherError;
+  return files;
+}
+
 FakeRegistry::Values& Store(FakeRegistry& fake) {
   return fake.Key(Hive::LocalMachine, settings::kProtectedKey);
 }
@@ -90,6 +112,7 @@ struct SaveCase {
   bool digestStored;  // in the store and in the settings in force
   Entry run;
   Entry task;
+  Folder folder = Folder::Protected;
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) {
@@ -104,6 +127,7 @@ class SetupSaveTest : public testing::TestWithParam<SaveCase> {
   FakeRegistry fake_;
   fakes::FakeSystemApi system_;  // 64-bit Windows
   fakes::FakeTaskScheduler tasks_;
+  fakes::FakeFileSecurity files_;
 };
 
 TEST_P(SetupSaveTest, SaveSetup_ReportsAndStoresInOrder) {
@@ -111,6 +135,7 @@ TEST_P(SetupSaveTest, SaveSetup_ReportsAndStoresInOrder) {
   RunKey()[settings::kAutoRunValue] = {winapi::kRegSz, fakes::StringData(kStoredRunPath)};
   tasks_.tasks[settings::kLogonTaskName] = kStoredTask;
   tasks_.registerError = c.taskError;
+  files_ = InstalledIn(c.folder);
   KeyDenied registry(fake_, c.deniedKey, c.deniedError);
   settings::Settings inForce(registry);
   LoadOldSettings(fake_, inForce);
@@ -118,7 +143,7 @@ TEST_P(SetupSaveTest, SaveSetup_ReportsAndStoresInOrder) {
 
   // Unticked, the opposite of what is in force, so that taking it over shows.
   EXPECT_EQ(dialogs::SaveSetup(c.password, c.startAtBoot, false, inForce,
-                               {registry, system_, tasks_}),
+                               {registry, system_, tasks_, files_}),
             c.status);
 
   // Stored and taken over exactly when the digest is: no row fails between the two.
@@ -209,7 +234,16 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"Delete", L"new\x7F", true, nullptr, 0, 0, dialogs::kStatusPasswordNotAscii,
                  false, Entry::Untouched, Entry::Untouched},
         SaveCase{"PrintableBounds", L" ~", true, nullptr, 0, 0, dialogs::kStatusSaved, true,
-                 Entry::Written, Entry::Written}),
+                 Entry::Written, Entry::Written},
+        // Started from a folder the child may write: no autostart, and nothing else stored.
+        SaveCase{"WritableFolder", L"newpass", true, nullptr, 0, 0, dialogs::kStatusInstallFirst,
+                 false, Entry::Untouched, Entry::Untouched, Folder::Writable},
+        // Removing it is still allowed from there.
+        SaveCase{"WritableFolderUnticked", L"newpass", false, nullptr, 0, 0, dialogs::kStatusSaved,
+                 true, Entry::Absent, Entry::Absent, Folder::Writable},
+        SaveCase{"FolderUnreadable", L"newpass", true, nullptr, 0, 0,
+                 L"开机启动设置失败（错误 1021）", false, Entry::Untouched, Entry::Untouched,
+                 Folder::Unreadable}),
     [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
 
 TEST(SetupSaveOrderTest, RefusedPassword_TouchesNoRegistryKey) {
@@ -217,8 +251,9 @@ TEST(SetupSaveOrderTest, RefusedPassword_TouchesNoRegistryKey) {
   settings::Settings inForce(registry);
   fakes::FakeSystemApi system;
   fakes::FakeTaskScheduler tasks;
+  fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
   for (const wchar_t* password : {L"", L"密码ab"}) {
-    dialogs::SaveSetup(password, true, true, inForce, {registry, system, tasks});
+    dialogs::SaveSetup(password, true, true, inForce, {registry, system, tasks, files});
   }
   EXPECT_TRUE(registry.opens.empty());
 }
@@ -230,11 +265,12 @@ TEST(SetupSaveOrderTest, DigestFails_FailureTextAndNothingTouched) {
   registry.opens.clear();
   fakes::FakeSystemApi system;
   fakes::FakeTaskScheduler tasks;
+  fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
   const auto failingDigest = [](const std::wstring&) -> std::wstring {
     throw winapi::Win32Error(87, "converting the password");
   };
 
-  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, true, inForce, {registry, system, tasks},
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, true, inForce, {registry, system, tasks, files},
                                failingDigest),
             L"密码加密失败（错误 87）");
   EXPECT_TRUE(registry.opens.empty());
@@ -247,7 +283,8 @@ TEST(SetupSaveOrderTest, AutostartThenLockSettingThenPassword_AllInTheProtectedS
   settings::Settings inForce(registry);
   fakes::FakeSystemApi system;
   fakes::FakeTaskScheduler tasks;
-  dialogs::SaveSetup(L"newpass", true, false, inForce, {registry, system, tasks});
+  fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
+  dialogs::SaveSetup(L"newpass", true, false, inForce, {registry, system, tasks, files});
 
   ASSERT_EQ(registry.opens.size(), 3u);
   EXPECT_EQ(registry.opens[0].path, settings::kRunKey64);
@@ -299,6 +336,7 @@ TEST_P(SetupSaveDeniedFromTest, LaterStepsNotDone_PasswordKept) {
   FakeRegistry fake;
   fakes::FakeSystemApi system;
   fakes::FakeTaskScheduler tasks;
+  fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
   settings::Settings loaded(fake);
   LoadOldSettings(fake, loaded);
   // A load secures the store with one write of its own, before the save's.
@@ -306,7 +344,7 @@ TEST_P(SetupSaveDeniedFromTest, LaterStepsNotDone_PasswordKept) {
   settings::Settings inForce(registry);
   inForce.Load();
 
-  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, false, inForce, {registry, system, tasks}),
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, false, inForce, {registry, system, tasks, files}),
             dialogs::kStatusRunAsAdmin);
   EXPECT_EQ(inForce.Password(), kOldDigest);
   EXPECT_EQ(Store(fake)[settings::kPasswordValue].data, fakes::StringData(kOldDigest));
