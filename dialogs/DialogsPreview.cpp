@@ -1,17 +1,20 @@
 // Shows one dialog as a parent would see it, for a look at the layout:
 //   dialogs_preview setup    the setup dialog after saving the password "secret"
 //   dialogs_preview prompt   the password prompt with "secret" typed in
+//   dialogs_preview prompt-wait  the prompt after five wrong entries, counting the wait down
 //   dialogs_preview about    the About box
 // It writes the settings and the autostart entries (Run value and logon task) of the account it
 // runs under, so run it in a scratch profile.
 #include <windows.h>
 
+#include <cstdint>
 #include <cwchar>
 
 #include "dialogs/UAbout.h"
 #include "dialogs/UFrmPassword.h"
 #include "dialogs/UFrmSetup.h"
 #include "settings/Settings.h"
+#include "settings/StoredPassword.h"
 #include "winapi/Com.h"
 #include "winapi/Win32Clock.h"
 #include "winapi/Win32FileSecurity.h"
@@ -38,7 +41,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   settings::Settings inForce(registry);
   inForce.Load();
 
-  if (std::wcscmp(commandLine, L"prompt") == 0) {
+  const bool wait = std::wcscmp(commandLine, L"prompt-wait") == 0;
+  if (wait) {
+    for (std::uint32_t i = 0; i < settings::kFreeAttempts; ++i)
+      settings::CheckPassword(L"wrong", inForce, clock.Now());
+  }
+  if (wait || std::wcscmp(commandLine, L"prompt") == 0) {
     dialogs::TFrmPassword prompt(app, inForce, clock);
     prompt.txtPassword.SetText(kSampleEntry);
     prompt.ShowModal();

@@ -23,7 +23,8 @@ inline constexpr wchar_t kStatusRunAsAdmin[] = L"请关闭程序，以管理员�
 inline constexpr wchar_t kStatusSaved[] = L"恭喜，设置成功";
 // Autostart runs the exe elevated at every logon: from a folder the child could write, the child
 // would choose what runs.
-inline constexpr wchar_t kStatusInstallFirst[] = L"请先用安装程序安装到 Program Files，再设置开机启动";
+inline constexpr wchar_t kStatusInstallFirst[] =
+    L"请先用安装程序安装到 Program Files，再设置开机启动";
 
 // The step of Save that failed, for the status line.
 enum class SaveStep { Digest, Autostart, LockSetting, Password };

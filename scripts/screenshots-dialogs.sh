@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes docs/setup-dialog.png, docs/password-prompt.png and docs/about-box.png (each dialog shown
+# Makes docs/setup-dialog.png, docs/password-prompt.png (also -wait.png, after five wrong entries,
+# and -damaged.png, with a stored password of neither form) and docs/about-box.png (each dialog shown
 # by dialogs_preview under Wine on a private display, cropped from a screenshot of the whole
 # screen), docs/tray-menu.png (the real program's tray menu), docs/locked-screen.png (the real
 # program's locked screen while no meeting window exists, shown at half size), docs/installer.png
@@ -47,6 +48,10 @@ shoot() {  # mode, window title, output file
 
 shoot setup "StudyFence设置" docs/setup-dialog.png
 shoot prompt "输入解锁密码" docs/password-prompt.png
+shoot prompt-wait "输入解锁密码" docs/password-prompt-wait.png
+# A stored password of neither form locks, and the prompt says so.
+wine reg add 'HKLM\SOFTWARE\StudyFence' /v password /d 'not a digest' /reg:64 /f >/dev/null
+shoot prompt "输入解锁密码" docs/password-prompt-damaged.png
 shoot about "About" docs/about-box.png
 
 # The tray menu of the real program: a right click on its icon in Wine's tray window, which sits

@@ -13,7 +13,7 @@ inline constexpr std::uint64_t kLongestWaitSeconds = 15 * 60;
 inline constexpr std::uint64_t kTicksPerSecond = 10'000'000;
 
 struct Attempts {
-  std::uint32_t failed = 0;     // wrong entries in a row
+  std::uint32_t failed = 0;      // wrong entries in a row
   std::uint64_t retryAfter = 0;  // entries are refused until then; 0: none refused
 
   bool operator==(const Attempts&) const = default;

@@ -50,10 +50,12 @@ std::wstring MD5Hex(const std::wstring& text) {
 
 namespace {
 
-constexpr unsigned long kProtectedWriteAccess = winapi::kKeyRead | winapi::kKeyWrite | kProtectedView;
+constexpr unsigned long kProtectedWriteAccess =
+    winapi::kKeyRead | winapi::kKeyWrite | kProtectedView;
 
 std::string KeyName(const StoreKey& store) {
-  return (store.hive == winapi::Hive::LocalMachine ? "HKEY_LOCAL_MACHINE\\" : "HKEY_CURRENT_USER\\") +
+  return (store.hive == winapi::Hive::LocalMachine ? "HKEY_LOCAL_MACHINE\\"
+                                                   : "HKEY_CURRENT_USER\\") +
          Narrow(store.path);
 }
 
@@ -89,7 +91,8 @@ std::optional<Number> NumberOf(const winapi::RegistryValue& value, unsigned long
 
 std::optional<winapi::RegistryValue> QueryParam(winapi::Registry& registry, const StoreKey& store,
                                                 const std::wstring& name) {
-  winapi::OpenedKey opened = registry.OpenKey(store.hive, store.path, winapi::kKeyRead | store.view);
+  winapi::OpenedKey opened =
+      registry.OpenKey(store.hive, store.path, winapi::kKeyRead | store.view);
   if (opened.error == winapi::kErrorFileNotFound)
     return std::nullopt;
   if (!opened.key)
@@ -117,7 +120,8 @@ std::optional<std::uint64_t> QwordOf(const winapi::RegistryValue& value) {
   return NumberOf<std::uint64_t>(value, winapi::kRegQword);
 }
 
-std::wstring ReadParam(winapi::Registry& registry, const StoreKey& store, const std::wstring& name) {
+std::wstring ReadParam(winapi::Registry& registry, const StoreKey& store,
+                       const std::wstring& name) {
   const std::optional<winapi::RegistryValue> value = QueryParam(registry, store, name);
   if (!value || value->data.empty())
     return L"";

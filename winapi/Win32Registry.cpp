@@ -105,9 +105,9 @@ OpenedKey Win32Registry::CreateAdminOnlyKey(Hive hive, const std::wstring& path,
   }
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
   HKEY key = nullptr;
-  const LONG error = RegCreateKeyExW(RootOf(hive), path.c_str(), 0, nullptr,
-                                     REG_OPTION_NON_VOLATILE, access | WRITE_DAC, &attributes,
-                                     &key, nullptr);
+  const LONG error =
+      RegCreateKeyExW(RootOf(hive), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      access | WRITE_DAC, &attributes, &key, nullptr);
   if (error != ERROR_SUCCESS)
     return {error, nullptr};
   UniqueHkey owned(key);

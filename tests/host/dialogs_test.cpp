@@ -58,9 +58,7 @@ class KeyDenied final : public winapi::Registry {
   }
 
  private:
-  bool Denied(const std::wstring& path) const {
-    return armed && path_ != nullptr && path == path_;
-  }
+  bool Denied(const std::wstring& path) const { return armed && path_ != nullptr && path == path_; }
 
   winapi::Registry& inner_;
   const wchar_t* path_;
@@ -75,7 +73,8 @@ fakes::FakeFileSecurity InstalledIn(Folder folder) {
   const std::wstring exe = system.executablePath;
   const std::wstring dir = exe.substr(0, exe.rfind(L'\\'));
   const winapi::ObjectSecurity administratorsOnly{
-      winapi::kSidTrustedInstaller, true,
+      winapi::kSidTrustedInstaller,
+      true,
       {{winapi::AceKind::Allow, winapi::kWriteAccess, winapi::kSidAdministrators}}};
   // A standard user's Downloads: the user owns it and may write there.
   const std::wstring user = L"S-1-5-21-1-2-3-1001";
@@ -210,17 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"LogonTaskRefused", L"newpass", true, nullptr, 0, kTaskAccessDenied,
                  dialogs::kStatusRunAsAdmin, false, Entry::Untouched, Entry::Untouched},
         SaveCase{"LogonTaskFailsOtherwise", L"newpass", true, nullptr, 0, kTaskOtherError,
-                 L"开机启动设置失败（错误 0x80041318）", false, Entry::Untouched,
-                 Entry::Untouched},
+                 L"开机启动设置失败（错误 0x80041318）", false, Entry::Untouched, Entry::Untouched},
         // Removing the autostart entry fails silently, so the password is still stored.
         SaveCase{"AutostartRemovalFails", L"newpass", false, settings::kRunKey64, kAccessDenied, 0,
                  dialogs::kStatusSaved, true, Entry::Untouched, Entry::Absent},
         // The autostart change is done and stays done.
         SaveCase{"StoreRefused", L"newpass", true, settings::kProtectedKey, kAccessDenied, 0,
                  dialogs::kStatusRunAsAdmin, false, Entry::Written, Entry::Written},
-        SaveCase{"StoreRefusedUnticked", L"newpass", false, settings::kProtectedKey,
-                 kAccessDenied, 0, dialogs::kStatusRunAsAdmin, false, Entry::Absent,
-                 Entry::Absent},
+        SaveCase{"StoreRefusedUnticked", L"newpass", false, settings::kProtectedKey, kAccessDenied,
+                 0, dialogs::kStatusRunAsAdmin, false, Entry::Absent, Entry::Absent},
         SaveCase{"StoreFailsOtherwise", L"newpass", true, settings::kProtectedKey, kOtherError, 0,
                  L"无会议时锁屏设置保存失败（错误 1021）", false, Entry::Written, Entry::Written},
         // The digest would turn each of these into "?", so any other password of the same
@@ -231,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false, Entry::Untouched, Entry::Untouched},
         SaveCase{"ControlCharacter", L"new\tpass", true, nullptr, 0, 0,
                  dialogs::kStatusPasswordNotAscii, false, Entry::Untouched, Entry::Untouched},
-        SaveCase{"Delete", L"new\x7F", true, nullptr, 0, 0, dialogs::kStatusPasswordNotAscii,
-                 false, Entry::Untouched, Entry::Untouched},
+        SaveCase{"Delete", L"new\x7F", true, nullptr, 0, 0, dialogs::kStatusPasswordNotAscii, false,
+                 Entry::Untouched, Entry::Untouched},
         SaveCase{"PrintableBounds", L" ~", true, nullptr, 0, 0, dialogs::kStatusSaved, true,
                  Entry::Written, Entry::Written},
         // Started from a folder the child may write: no autostart, and nothing else stored.

@@ -62,12 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {kDesktop},
                  false},
         LinkCase{"NotElevated_ShellExecute", Elevation::NotElevated, true, true, {kPlain}, true},
-        LinkCase{"NotElevated_ShellExecuteFails",
-                 Elevation::NotElevated,
-                 true,
-                 false,
-                 {kPlain},
-                 false}),
+        LinkCase{
+            "NotElevated_ShellExecuteFails", Elevation::NotElevated, true, false, {kPlain}, false}),
     [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -288,8 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                  settings::PasswordState::Damaged},
         ReadCase{"Unreadable", winapi::RegistryValue{winapi::kRegSz, StringData(kMd5OfPassword)},
                  kAccessDenied, 0, settings::PasswordState::Damaged},
-        ReadCase{"StoreRefused", std::nullopt, 0, kAccessDenied,
-                 settings::PasswordState::Damaged}),
+        ReadCase{"StoreRefused", std::nullopt, 0, kAccessDenied, settings::PasswordState::Damaged}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class CheckPasswordTest : public testing::Test {
@@ -370,8 +369,8 @@ TEST_F(CheckPasswordTest, Md5Digest_FailedRewriteChangesNothing) {
 
 TEST(WaitSecondsTest, FiveFreeThenDoublingUpToFifteenMinutes) {
   const std::vector<std::pair<std::uint32_t, std::uint64_t>> table = {
-      {0, 0}, {4, 0}, {5, 30}, {6, 60}, {7, 120}, {8, 240}, {9, 480}, {10, 900}, {11, 900},
-      {1000, 900}, {UINT32_MAX, 900}};
+      {0, 0},   {4, 0},    {5, 30},   {6, 60},     {7, 120},         {8, 240},
+      {9, 480}, {10, 900}, {11, 900}, {1000, 900}, {UINT32_MAX, 900}};
   for (const auto& [failed, seconds] : table)
     EXPECT_EQ(settings::WaitSeconds(failed), seconds) << failed << " wrong entries";
 }

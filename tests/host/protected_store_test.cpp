@@ -43,7 +43,9 @@ void PrintTo(const MigrationCase& c, std::ostream* os) {
 
 class StoreFixture {
  protected:
-  FakeRegistry::Values& Store() { return registry.Key(Hive::LocalMachine, settings::kProtectedKey); }
+  FakeRegistry::Values& Store() {
+    return registry.Key(Hive::LocalMachine, settings::kProtectedKey);
+  }
   FakeRegistry::Values& PerUserKey() {
     return registry.Key(Hive::CurrentUser, settings::kPerUserKey);
   }
@@ -105,32 +107,31 @@ TEST_P(MigrationTest, TakesOverOnlyAValidPerUserPasswordIntoAnEmptyStore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MigrationTest,
-    testing::Values(
-        MigrationCase{"Empty_NothingPerUser_FirstRun", Protected::Empty, PerUser::Empty,
-                      PasswordState::NotSet, nullptr, false},
-        MigrationCase{"Empty_Md5_TakenOver", Protected::Empty, PerUser::Md5, PasswordState::Set,
-                      kMd5, true},
-        MigrationCase{"Empty_Pbkdf2_TakenOver", Protected::Empty, PerUser::Pbkdf2,
-                      PasswordState::Set, kPbkdf2, true},
-        MigrationCase{"Empty_Junk_FirstRun", Protected::Empty, PerUser::Junk,
-                      PasswordState::NotSet, nullptr, false},
-        MigrationCase{"Valid_NothingPerUser", Protected::Valid, PerUser::Empty, PasswordState::Set,
-                      kProtectedPbkdf2, false},
-        MigrationCase{"Valid_Md5_ProtectedOneKept", Protected::Valid, PerUser::Md5,
-                      PasswordState::Set, kProtectedPbkdf2, false},
-        MigrationCase{"Valid_Pbkdf2_ProtectedOneKept", Protected::Valid, PerUser::Pbkdf2,
-                      PasswordState::Set, kProtectedPbkdf2, false},
-        MigrationCase{"Valid_Junk", Protected::Valid, PerUser::Junk, PasswordState::Set,
-                      kProtectedPbkdf2, false},
-        // Damaged locks: nothing from the child's hive may stand in for it.
-        MigrationCase{"Damaged_NothingPerUser_Locked", Protected::Damaged, PerUser::Empty,
-                      PasswordState::Damaged, nullptr, false},
-        MigrationCase{"Damaged_Md5_Locked", Protected::Damaged, PerUser::Md5,
-                      PasswordState::Damaged, nullptr, false},
-        MigrationCase{"Damaged_Pbkdf2_Locked", Protected::Damaged, PerUser::Pbkdf2,
-                      PasswordState::Damaged, nullptr, false},
-        MigrationCase{"Damaged_Junk_Locked", Protected::Damaged, PerUser::Junk,
-                      PasswordState::Damaged, nullptr, false}),
+    testing::Values(MigrationCase{"Empty_NothingPerUser_FirstRun", Protected::Empty, PerUser::Empty,
+                                  PasswordState::NotSet, nullptr, false},
+                    MigrationCase{"Empty_Md5_TakenOver", Protected::Empty, PerUser::Md5,
+                                  PasswordState::Set, kMd5, true},
+                    MigrationCase{"Empty_Pbkdf2_TakenOver", Protected::Empty, PerUser::Pbkdf2,
+                                  PasswordState::Set, kPbkdf2, true},
+                    MigrationCase{"Empty_Junk_FirstRun", Protected::Empty, PerUser::Junk,
+                                  PasswordState::NotSet, nullptr, false},
+                    MigrationCase{"Valid_NothingPerUser", Protected::Valid, PerUser::Empty,
+                                  PasswordState::Set, kProtectedPbkdf2, false},
+                    MigrationCase{"Valid_Md5_ProtectedOneKept", Protected::Valid, PerUser::Md5,
+                                  PasswordState::Set, kProtectedPbkdf2, false},
+                    MigrationCase{"Valid_Pbkdf2_ProtectedOneKept", Protected::Valid,
+                                  PerUser::Pbkdf2, PasswordState::Set, kProtectedPbkdf2, false},
+                    MigrationCase{"Valid_Junk", Protected::Valid, PerUser::Junk, PasswordState::Set,
+                                  kProtectedPbkdf2, false},
+                    // Damaged locks: nothing from the child's hive may stand in for it.
+                    MigrationCase{"Damaged_NothingPerUser_Locked", Protected::Damaged,
+                                  PerUser::Empty, PasswordState::Damaged, nullptr, false},
+                    MigrationCase{"Damaged_Md5_Locked", Protected::Damaged, PerUser::Md5,
+                                  PasswordState::Damaged, nullptr, false},
+                    MigrationCase{"Damaged_Pbkdf2_Locked", Protected::Damaged, PerUser::Pbkdf2,
+                                  PasswordState::Damaged, nullptr, false},
+                    MigrationCase{"Damaged_Junk_Locked", Protected::Damaged, PerUser::Junk,
+                                  PasswordState::Damaged, nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ProtectedStoreTest : public StoreFixture, public testing::Test {};
@@ -141,9 +142,10 @@ TEST_F(ProtectedStoreTest, AfterMigration_PerUserChangesAreNeverReadAgain) {
   Loaded();
 
   for (const auto& tamper : std::initializer_list<std::function<void()>>{
-           [&] { PerUserKey().clear(); },
-           [&] { PutPerUser(kPbkdf2); },
-           [&] { PerUserKey()[settings::kPasswordValue] = {winapi::kRegDword, {1, 0, 0, 0}}; },
+           [&] { PerUserKey().clear(); }, [&] { PutPerUser(kPbkdf2); },
+           [&] {
+             PerUserKey()[settings::kPasswordValue] = {winapi::kRegDword, {1, 0, 0, 0}};
+           },
            [&] {
              PerUserKey()[settings::kLockWithoutMeetingValue] = {winapi::kRegDword,
                                                                  fakes::DwordData(1)};

@@ -296,6 +296,21 @@ TEST_F(AutoRunTest, SetAutoRun_EnableFails_RaisesAndStoresNothing) {
   }
 }
 
+// What the setup dialog's box shows: the Run value of the system's kind, there or not.
+TEST_F(AutoRunTest, IsAutoRunRegistered_FollowsTheRunValueOfTheSystemsKind) {
+  EXPECT_FALSE(settings::IsAutoRunRegistered(registry, system));
+  settings::SetAutoRun(registry, system, tasks, true);
+  EXPECT_TRUE(settings::IsAutoRunRegistered(registry, system));
+  system.isWow64 = false;  // the other Run key
+  EXPECT_FALSE(settings::IsAutoRunRegistered(registry, system));
+  system.isWow64 = true;
+  registry.openError = kAccessDenied;
+  EXPECT_FALSE(settings::IsAutoRunRegistered(registry, system));
+  registry.openError = winapi::kErrorSuccess;
+  settings::SetAutoRun(registry, system, tasks, false);
+  EXPECT_FALSE(settings::IsAutoRunRegistered(registry, system));
+}
+
 TEST_F(AutoRunTest, SetAutoRun_Disable_RemovesValueAndTask) {
   RunKey(settings::kRunKey64)[L"StudyFence"] = {winapi::kRegSz, StringData(L"\"C:\\x.exe\"")};
   RunKey(settings::kRunKey64)[L"Other"] = {winapi::kRegSz, StringData(L"C:\\other.exe")};

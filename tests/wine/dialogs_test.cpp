@@ -25,6 +25,10 @@
 #include "support/dialogs_UserInput.h"
 #include "winapi/Com.h"
 #include "winapi/Win32Clock.h"
+#include "winapi/Win32FileSecurity.h"
+#include "winapi/Win32Registry.h"
+#include "winapi/Win32SystemApi.h"
+#include "winapi/Win32TaskScheduler.h"
 #include "winapi/forms/Application.h"
 
 namespace {
@@ -334,6 +338,7 @@ TEST_F(DialogsTest, Prompt_Layout) {
       {p.txtPassword.Handle(), {134, 21, 163, 21}, L""},
       {p.btSave.Handle(), {132, 63, 75, 25}, L"确定"},
       {p.btCancel.Handle(), {222, 63, 75, 25}, L"取消"},
+      {p.lblInfo.Handle(), {32, 94, 265, 13}, L""},
   };
   ExpectLayout(table);
   EXPECT_EQ(SendMessageW(p.txtPassword.Handle(), EM_GETPASSWORDCHAR, 0, 0), L'*');
@@ -432,6 +437,82 @@ TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
   EXPECT_TRUE(s.chkLockWithoutMeeting.Checked());
 }
 
+// N of "请N秒后再试", or -1 when the text is not that.
+int SecondsToWait(const std::wstring& text) {
+  for (int n = 1; n <= 900; ++n) {
+    if (text == dialogs::PromptWaitText(n))
+      return n;
+  }
+  return -1;
+}
+
+// Five wrong entries typed into the real prompt: the next opening refuses even the right one and
+// counts the wait down, and the count is in the protected store for the next start.
+TEST_F(DialogsTest, Prompt_FiveWrongEntries_RefusesAndSaysHowLongToWait) {
+  testbed::StoreDigest(kStoredPbkdf2);
+  StartController();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(RunPrompt([](HWND) {
+      TypeText(L"guess");
+      PressKey(VK_RETURN);
+    }));
+  }
+  std::wstring first;
+  std::wstring later;
+  bool openAfterEntry = false;
+  EXPECT_FALSE(RunPrompt([&](HWND prompt) {
+    first = Prompt().lblInfo.Caption();
+    TypeText(kStoredPassword);
+    PressKey(VK_RETURN);
+    Sleep(1500);
+    openAfterEntry = IsWindowVisible(prompt) != FALSE;
+    later = Prompt().lblInfo.Caption();
+    PostMessageW(prompt, WM_CLOSE, 0, 0);
+  }));
+  ASSERT_TRUE(promptReady_);
+  // Wine takes its time to show a window: only the first wait's length and the countdown are sure.
+  const int firstSeconds = SecondsToWait(first);
+  EXPECT_GE(firstSeconds, 20) << testing::PrintToString(first);
+  EXPECT_LE(firstSeconds, 30) << testing::PrintToString(first);
+  EXPECT_TRUE(openAfterEntry);
+  EXPECT_LT(SecondsToWait(later), firstSeconds) << testing::PrintToString(later);
+  EXPECT_GT(SecondsToWait(later), 0) << testing::PrintToString(later);
+  DWORD failed = 0;
+  DWORD bytes = sizeof failed;
+  ASSERT_EQ(testbed::GetStoredValue(L"failedAttempts", RRF_RT_REG_DWORD, &failed, &bytes),
+            ERROR_SUCCESS);
+  EXPECT_EQ(failed, 5u);
+}
+
+// A visit from the tray shows autostart as it is registered now, not as the last visit left it.
+TEST_F(DialogsTest, Setup_StartupBoxShowsWhetherAutostartIsRegistered) {
+  testbed::StoreDigest(kStoredDigest);
+  StartController();
+  SetupDialog().ShowSettingsInForce();
+  EXPECT_FALSE(SetupDialog().chkStartup.Checked());
+
+  constexpr wchar_t kPath[] = L"\"C:\\Program Files\\StudyFence\\StudyFence.exe\"";
+  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, kRunKey, kRunValue, REG_SZ, kPath, sizeof kPath),
+            ERROR_SUCCESS);
+  SetupDialog().ShowSettingsInForce();
+  EXPECT_TRUE(SetupDialog().chkStartup.Checked());
+}
+
+// A setup dialog left alone closes itself; the timeout is short here, five minutes in the program.
+TEST_F(DialogsTest, Setup_WithoutInput_ClosesItself) {
+  StartController();
+  winapi::Win32Registry registry;
+  winapi::Win32SystemApi system;
+  winapi::Win32TaskScheduler tasks;
+  winapi::Win32FileSecurity files;
+  dialogs::TFrmSetup idle(app_, assistant_->SettingsInForce(), {registry, system, tasks, files},
+                          1500);
+  idle.Show();
+  ASSERT_TRUE(RunUntil([&] { return idle.isShow; }, 2s));
+  EXPECT_TRUE(RunUntil([&] { return !idle.Visible(); }, 6s));
+  EXPECT_FALSE(idle.isShow);
+}
+
 // Read at start-up: the box shows what was saved, not its default.
 TEST_F(DialogsTest, Setup_LockBoxShowsTheStoredSetting) {
   testbed::StoreLockWithoutMeeting(false);
@@ -513,25 +594,24 @@ TEST_P(SaveTest, Save_ReportsAndStores) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, SaveTest,
-    testing::Values(SaveCase{"Saved", L"newpass", false, nullptr, nullptr, dialogs::kStatusSaved,
-                             true, true},
-                    SaveCase{"SavedWithoutAutostart", L"newpass", true, nullptr, nullptr,
-                             dialogs::kStatusSaved, true, false},
-                    SaveCase{"SavedWithoutLock", L"newpass", false, nullptr, nullptr,
-                             dialogs::kStatusSaved, true, true, /*untickLock=*/true},
-                    SaveCase{"EmptyPassword", L"", false, nullptr, nullptr,
-                             dialogs::kStatusPasswordEmpty, false, false},
-                    SaveCase{"ChinesePassword", L"密码ab", false, nullptr, nullptr,
-                             dialogs::kStatusPasswordNotAscii, false, false},
-                    SaveCase{"RunKeyReadOnly", L"newpass", false, HKEY_LOCAL_MACHINE, kRunKey,
-                             dialogs::kStatusRunAsAdmin, false, false},
-                    // Removing the autostart entry fails silently, so the password is still stored.
-                    SaveCase{"RunKeyReadOnlyUnticked", L"newpass", true, HKEY_LOCAL_MACHINE,
-                             kRunKey, dialogs::kStatusSaved, true, false},
-                    // The autostart change is done before the password write fails.
-                    SaveCase{"StoreReadOnly", L"newpass", false, HKEY_LOCAL_MACHINE,
-                             testbed::kProtectedKey, dialogs::kStatusRunAsAdmin, false, true,
-                             false, testbed::kProtectedView}),
+    testing::Values(
+        SaveCase{"Saved", L"newpass", false, nullptr, nullptr, dialogs::kStatusSaved, true, true},
+        SaveCase{"SavedWithoutAutostart", L"newpass", true, nullptr, nullptr, dialogs::kStatusSaved,
+                 true, false},
+        SaveCase{"SavedWithoutLock", L"newpass", false, nullptr, nullptr, dialogs::kStatusSaved,
+                 true, true, /*untickLock=*/true},
+        SaveCase{"EmptyPassword", L"", false, nullptr, nullptr, dialogs::kStatusPasswordEmpty,
+                 false, false},
+        SaveCase{"ChinesePassword", L"密码ab", false, nullptr, nullptr,
+                 dialogs::kStatusPasswordNotAscii, false, false},
+        SaveCase{"RunKeyReadOnly", L"newpass", false, HKEY_LOCAL_MACHINE, kRunKey,
+                 dialogs::kStatusRunAsAdmin, false, false},
+        // Removing the autostart entry fails silently, so the password is still stored.
+        SaveCase{"RunKeyReadOnlyUnticked", L"newpass", true, HKEY_LOCAL_MACHINE, kRunKey,
+                 dialogs::kStatusSaved, true, false},
+        // The autostart change is done before the password write fails.
+        SaveCase{"StoreReadOnly", L"newpass", false, HKEY_LOCAL_MACHINE, testbed::kProtectedKey,
+                 dialogs::kStatusRunAsAdmin, false, true, false, testbed::kProtectedView}),
     [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
 
 TEST_F(DialogsTest, Setup_TabOffSave_ClearsTheStatusLine) {
@@ -698,8 +778,8 @@ class UnusableValueTest : public DialogsTest,
 // says so, and the value is left for an administrator's reset.
 TEST_P(UnusableValueTest, CountsAsDamaged_GuardsAndThePromptSaysSo) {
   const UnusableValueCase& c = GetParam();
-  ASSERT_TRUE(testbed::StoreValue(L"password", c.type, c.data.data(),
-                                  static_cast<DWORD>(c.data.size())));
+  ASSERT_TRUE(
+      testbed::StoreValue(L"password", c.type, c.data.data(), static_cast<DWORD>(c.data.size())));
   StartController();
 
   EXPECT_EQ(assistant_->SettingsInForce().passwordState(), settings::PasswordState::Damaged);

@@ -380,7 +380,8 @@ TEST_F(LockedScreenTest, NoMeetingWindow_LockedUntilItsButtonStartsTheMeetingPro
   HWND meetingWindow = StartMeeting(meeting);
   // Guarded: in front it is not raised (it is exempt), but it is maximised.
   EXPECT_TRUE(WaitUntil([&] { return Uncovered() && testbed::CoversScreen(meetingWindow); }));
-  const auto remembered = regexe::QueryValue(kProtectedKeyForRegExe, L"meetingPath", regexe::View::Registry64);
+  const auto remembered =
+      regexe::QueryValue(kProtectedKeyForRegExe, L"meetingPath", regexe::View::Registry64);
   ASSERT_TRUE(remembered.has_value());
   EXPECT_EQ(remembered->type, L"REG_SZ");
   EXPECT_TRUE(SamePath(remembered->data, Exe(L"meeting_standin.exe"))) << remembered->data;
@@ -407,8 +408,10 @@ TEST_F(LockedScreenTest, Locked_PromptAndSetupAboveTheCovers_ExitRemovesThem) {
   Process meeting;
   StartMeeting(meeting);
   Start(/*withPassword=*/true);
-  ASSERT_TRUE(WaitUntil(
-      [&] { return regexe::QueryValue(kProtectedKeyForRegExe, L"meetingPath", regexe::View::Registry64).has_value(); }));
+  ASSERT_TRUE(WaitUntil([&] {
+    return regexe::QueryValue(kProtectedKeyForRegExe, L"meetingPath", regexe::View::Registry64)
+        .has_value();
+  }));
   meeting.Kill();
   LockedWith(kOpenMeetingLine);
 

@@ -171,7 +171,8 @@ TEST_F(SettingsStoreTest, WriteParam_CreatesTheStoreAdministratorsOnly_InThe64Bi
 
   EXPECT_EQ(Read(), kDigestOfAbc);
   EXPECT_EQ(Dacl(), kAdminOnlyDacl);
-  const auto seen = regexe::QueryValue(kProtectedKeyForRegExe, L"password", regexe::View::Registry64);
+  const auto seen =
+      regexe::QueryValue(kProtectedKeyForRegExe, L"password", regexe::View::Registry64);
   ASSERT_TRUE(seen.has_value()) << "reg.exe /reg:64 finds no HKLM\\SOFTWARE\\StudyFence password";
   EXPECT_EQ(seen->type, L"REG_SZ");
   EXPECT_EQ(seen->data, kDigestOfAbc);
