@@ -1,13 +1,23 @@
-// The program's entry: it first asks whether a copy already runs, and ends at once, showing
-// nothing, when one answers; otherwise it answers such questions itself, creates the controller
-// (which loads the settings and creates the dialogs) and guards.
+// The program's entry: what the command line asks for, the administrator's reset or guarding. A
+// guarding start first asks whether a copy already runs, and ends at once, showing nothing, when
+// one answers; otherwise it answers such questions itself, creates the controller (which loads
+// the settings and creates the dialogs) and guards.
 #include <windows.h>
+#include <shellapi.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/ResetMessageBoxes.h"
+#include "guardian/PasswordResetCommand.h"
 #include "guardian/RunningCopy.h"
+#include "guardian/StartMode.h"
 #include "guardian/TfrmAssistant.h"
 #include "winapi/Com.h"
 #include "winapi/Win32CopyChannel.h"
 #include "winapi/Win32Handles.h"
+#include "winapi/Win32Registry.h"
 #include "winapi/forms/Application.h"
 #include "winapi/forms/Boundary.h"
 #include "winapi/forms/RunningCopyWindow.h"
@@ -17,8 +27,18 @@ namespace {
 // Earlier versions' single-instance name: their installers and copies still look for it.
 constexpr wchar_t kOneCopyMutex[] = L"hkOneCopyStudyFence";
 constexpr wchar_t kApplicationTitle[] = L"StudyFence";
-// The exit code in every case: also when a second copy ends at once, or an error got this far.
+// A guard's exit code, also when a second copy ends at once or an error got this far.
 constexpr int kGuardExit = 0;
+
+// The arguments after the program's name; none when the command line cannot be read.
+std::vector<std::wstring> Arguments() {
+  int count = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  winapi::UniqueHlocal owned(reinterpret_cast<HLOCAL>(argv));
+  if (argv == nullptr)
+    return {};
+  return std::vector<std::wstring>(argv + std::min(count, 1), argv + count);
+}
 
 int RunGuard() {
   // Taken by the running copy for the life of the process, for the older installers and copies;
@@ -49,8 +69,25 @@ int RunGuard() {
   return kGuardExit;
 }
 
+int RunReset() {
+  app::ResetMessageBoxes dialogs;
+  winapi::Win32CopyChannel copies;
+  winapi::Win32Registry registry;
+  return guardian::RunPasswordReset(dialogs, copies, registry);
+}
+
+int Run() {
+  switch (guardian::StartModeOf(Arguments())) {
+    case guardian::StartMode::Reset:
+      return forms::ContainErrors(&RunReset, static_cast<int>(guardian::kResetExitFailed));
+    case guardian::StartMode::Guard:
+      break;
+  }
+  return forms::ContainErrors(&RunGuard, kGuardExit);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  return forms::ContainErrors(&RunGuard, kGuardExit);
+  return forms::ContainErrors(&Run, kGuardExit);
 }

@@ -1,5 +1,6 @@
 // The single-instance decision and the channel's use around it, against a fake channel: which
-// windows are asked, and when a start ends as a second copy; and the ending of the running copies.
+// windows are asked, and when a start ends as a second copy; the reset's ending of the running
+// copies; and what a command line starts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "fakes/FakeCopyChannel.h"
 #include "guardian/RunningCopy.h"
+#include "guardian/StartMode.h"
 
 namespace {
 
@@ -166,6 +168,39 @@ const EndCase kEndCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndRunningCopiesTest, testing::ValuesIn(kEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- what a command line starts ------------------------------------------------------------------
+
+struct ModeCase {
+  const char* name;
+  std::vector<std::wstring> arguments;
+  guardian::StartMode expected;
+};
+
+class StartModeTest : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(StartModeTest, OnlyTheResetSwitchAloneResets_AllElseGuards) {
+  EXPECT_EQ(guardian::StartModeOf(GetParam().arguments), GetParam().expected);
+}
+
+using guardian::StartMode;
+const ModeCase kModeCases[] = {
+    {"NoArguments", {}, StartMode::Guard},
+    {"Reset", {L"/reset"}, StartMode::Reset},
+    {"ResetUpperCase", {L"/RESET"}, StartMode::Reset},
+    {"ResetMixedCase", {L"/Reset"}, StartMode::Reset},
+    {"WithoutSlash", {L"reset"}, StartMode::Guard},
+    {"WithDash", {L"-reset"}, StartMode::Guard},
+    {"Longer", {L"/resets"}, StartMode::Guard},
+    {"Shorter", {L"/res"}, StartMode::Guard},
+    {"Twice", {L"/reset", L"/reset"}, StartMode::Guard},
+    {"WithMore", {L"/reset", L"now"}, StartMode::Guard},
+    {"UnknownSwitch", {L"/S"}, StartMode::Guard},
+    {"EmptyArgument", {L""}, StartMode::Guard},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartModeTest, testing::ValuesIn(kModeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
