@@ -1,40 +1,93 @@
-// The program's entry: prepare the application, create the controller (which loads the settings and
-// creates the dialogs), then run only if no other copy owns the single-instance mutex.
+// The program's entry: what the command line asks for, the administrator's reset or guarding. A
+// guarding start first asks whether a copy already runs, and ends at once, showing nothing, when
+// one answers; otherwise it answers such questions itself, creates the controller (which loads
+// the settings and creates the dialogs) and guards.
 #include <windows.h>
+#include <shellapi.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/ResetMessageBoxes.h"
+#include "guardian/PasswordResetCommand.h"
+#include "guardian/RunningCopy.h"
+#include "guardian/StartMode.h"
 #include "guardian/TfrmAssistant.h"
 #include "winapi/Com.h"
+#include "winapi/Win32CopyChannel.h"
 #include "winapi/Win32Handles.h"
+#include "winapi/Win32Registry.h"
 #include "winapi/forms/Application.h"
 #include "winapi/forms/Boundary.h"
+#include "winapi/forms/RunningCopyWindow.h"
 
 namespace {
 
+// Earlier versions' single-instance name: their installers and copies still look for it.
 constexpr wchar_t kOneCopyMutex[] = L"hkOneCopyStudyFence";
 constexpr wchar_t kApplicationTitle[] = L"StudyFence";
+// A guard's exit code, also when a second copy ends at once or an error got this far.
+constexpr int kGuardExit = 0;
 
-int RunStudyFence() {
+// The arguments after the program's name; none when the command line cannot be read.
+std::vector<std::wstring> Arguments() {
+  int count = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  winapi::UniqueHlocal owned(reinterpret_cast<HLOCAL>(argv));
+  if (argv == nullptr)
+    return {};
+  return std::vector<std::wstring>(argv + std::min(count, 1), argv + count);
+}
+
+int RunGuard() {
+  // Taken by the running copy for the life of the process, for the older installers and copies;
+  // never a reason to end, for any program may create it first. A failed create leaves no
+  // handle, and the wait then fails rather than timing out.
+  winapi::UniqueHandle mutex(CreateMutexW(nullptr, FALSE, kOneCopyMutex));
+  guardian::StartFacts facts;
+  facts.oneCopyNameHeld = WaitForSingleObject(mutex.get(), 0) == WAIT_TIMEOUT;
+  winapi::Win32CopyChannel copies;
+  facts.candidates = guardian::SurveyRunningCopies(copies);
+  if (guardian::DecideStart(facts) == guardian::StartDecision::EndAsSecondCopy)
+    return kGuardExit;
+
   // Before any window: the settings reach the Task Scheduler and the desktop shell through it.
   winapi::ComApartment com;
   forms::TApplication Application;
   Application.Initialize();
   Application.MainFormOnTaskBar = false;
   Application.SetTitle(kApplicationTitle);
-  Application.CreateForm<guardian::TfrmAssistant>();
+  // Before the controller, which takes a while: a copy started meanwhile hears of this one.
+  // Destroyed before it (the application owns the controller), so that no request reaches a
+  // controller being destroyed.
+  forms::TRunningCopyWindow answering;
+  auto& assistant = Application.CreateForm<guardian::TfrmAssistant>();
+  answering.OnEndGuarding = [&assistant] { assistant.EndGuarding(); };
+  // Guarding goes on until the parent ends it.
+  Application.RunContained();
+  return kGuardExit;
+}
 
-  // Held for the life of the process: owning it marks the running copy. A failed create leaves no
-  // handle, the wait then fails rather than timing out, and this copy runs.
-  winapi::UniqueHandle mutex(CreateMutexW(nullptr, FALSE, kOneCopyMutex));
-  if (WaitForSingleObject(mutex.get(), 0) != WAIT_TIMEOUT) {
-    // Guarding goes on until the parent ends it.
-    Application.RunContained();
+int RunReset() {
+  app::ResetMessageBoxes dialogs;
+  winapi::Win32CopyChannel copies;
+  winapi::Win32Registry registry;
+  return guardian::RunPasswordReset(dialogs, copies, registry);
+}
+
+int Run() {
+  switch (guardian::StartModeOf(Arguments())) {
+    case guardian::StartMode::Reset:
+      return forms::ContainErrors(&RunReset, static_cast<int>(guardian::kResetExitFailed));
+    case guardian::StartMode::Guard:
+      break;
   }
-  return 0;
+  return forms::ContainErrors(&RunGuard, kGuardExit);
 }
 
 }  // namespace
 
-// The exit code is 0 in every case, also when an error got this far.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  return forms::ContainErrors(&RunStudyFence, 0);
+  return forms::ContainErrors(&Run, kGuardExit);
 }

@@ -132,6 +132,10 @@ void TfrmAssistant::mExitClick() {
   EnsureGuardedDialogs();
   if (!UnlockedByParent())
     return;
+  EndGuarding();
+}
+
+void TfrmAssistant::EndGuarding() {
   // Released, not restored: the meeting window keeps its size and place.
   Application().WindowManager().SetWindowPos(enforcer_.hwndFind, winapi::kHwndNoTopmost, 0, 0, 0, 0,
                                              kForeignZOrderFlags);

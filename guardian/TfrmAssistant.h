@@ -56,6 +56,8 @@ class TfrmAssistant final : public forms::Form {
   void mSetupClick();
   void mAboutClick();
   void mExitClick();
+  // What the exit does once the password is right: also asked for by an administrator's reset.
+  void EndGuarding();
 
  protected:
   void OnTimer(UINT_PTR id) override;

@@ -5,6 +5,8 @@
 ;   PUBLISHER  the version resource's CompanyName
 ;   ICON       the program's icon        OUTFILE   the installer to write
 ;   TARGET     the stub (x86-unicode, amd64-unicode)   WIN64  defined for the 64-bit twin
+;   RESET_SWITCH  the program's switch for the administrator's reset
+;   and the names of the running-copy check (RunningCopy.nsh)
 Unicode true
 Target ${TARGET}
 ; The program writes the machine-wide Run key and always runs elevated; so does its set-up.
@@ -19,6 +21,9 @@ SetCompressor /SOLID lzma
 !define PRODUCT "StudyFence"
 !define UNINSTALLER "uninstall.exe"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+; For an administrator whose unlock password is forgotten: the program's /reset asks, ends the
+; running copy and clears the stored password.
+!define RESET_SHORTCUT "$SMPROGRAMS\重置StudyFence密码.lnk"
 ; The installed-programs list of the installer's own registry view: a 32-bit program's entry lands
 ; where Windows lists 32-bit programs.
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
@@ -81,6 +86,7 @@ Section
   File "/oname=${EXE_NAME}" "${EXE_PATH}"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\${EXE_NAME}"
+  CreateShortcut "${RESET_SHORTCUT}" "$INSTDIR\${EXE_NAME}" "${RESET_SWITCH}"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -108,6 +114,7 @@ Section "Uninstall"
   ; Only when empty: never anything that was put there by someone else.
   RMDir "$INSTDIR"
   Delete "${SHORTCUT}"
+  Delete "${RESET_SHORTCUT}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   Call un.RemoveAutostart
   ; The settings in HKCU\Software\StudyFence stay: a reinstall keeps the password.

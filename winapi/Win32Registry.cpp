@@ -92,6 +92,8 @@ OpenedKey Win32Registry::CreateKey(Hive hive, const std::wstring& path, unsigned
 
 OpenedKey Win32Registry::OpenKey(Hive hive, const std::wstring& path, unsigned long access) {
   HKEY key = nullptr;
+  // Apart from the call: arguments are evaluated in no fixed order, and the key must be read
+  // after the open has written it.
   const LONG error = RegOpenKeyExW(RootOf(hive), path.c_str(), 0, access, &key);
   return Opened(error, key);
 }

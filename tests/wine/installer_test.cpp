@@ -17,6 +17,7 @@
 #include "ProgramFile.h"
 #include "settings/LogonTask.h"
 #include "settings/USysParam.h"
+#include "support/AnsweringWindow.h"
 #include "support/RunKey.h"
 #include "support/Tasks.h"
 #include "support/TestBed.h"
@@ -38,6 +39,10 @@ constexpr wchar_t kSetupExe[] = L"" STUDYFENCE_SETUP_FILE;
 constexpr wchar_t kUninstallerExe[] = L"uninstall.exe";
 constexpr wchar_t kProductFolder[] = L"StudyFence";
 constexpr wchar_t kShortcutFile[] = L"StudyFence.lnk";
+constexpr wchar_t kResetShortcutFile[] = L"重置StudyFence密码.lnk";
+constexpr wchar_t kResetArguments[] = L"/reset";
+// Earlier versions' single-instance name, which anyone can hold.
+constexpr wchar_t kOneCopyName[] = L"hkOneCopyStudyFence";
 // In the registry view of programs of this build's kind, where the installer writes it.
 constexpr wchar_t kUninstallKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\StudyFence";
@@ -46,6 +51,8 @@ constexpr wchar_t kVersionStrings[] = L"\\StringFileInfo\\080404B0\\";
 constexpr std::uintmax_t kBytesPerKb = 1024;
 
 constexpr auto kSetupTimeout = 60s;
+// The set-up's and the uninstaller's exit code when they refuse because the program runs.
+constexpr DWORD kExitProgramRuns = 3;
 
 fs::path KnownFolder(REFKNOWNFOLDERID id) {
   PWSTR path = nullptr;
@@ -66,22 +73,35 @@ fs::path ShortcutPath() {
   return KnownFolder(FOLDERID_CommonPrograms) / kShortcutFile;
 }
 
-// Where the shortcut leads; empty when it cannot be read.
-std::wstring ShortcutTarget(const fs::path& shortcut) {
+fs::path ResetShortcutPath() {
+  return KnownFolder(FOLDERID_CommonPrograms) / kResetShortcutFile;
+}
+
+struct Shortcut {
+  std::wstring target;
+  std::wstring arguments;
+  bool operator==(const Shortcut&) const = default;
+};
+
+// Where the shortcut leads and with what; empty when it cannot be read.
+Shortcut ReadShortcut(const fs::path& shortcut) {
   winapi::ComPtr<IShellLinkW> link;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                               link.put_void()))) {
-    return L"";
+    return {};
   }
   winapi::ComPtr<IPersistFile> file;
   if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())) ||
       FAILED(file->Load(shortcut.c_str(), STGM_READ))) {
-    return L"";
+    return {};
   }
   wchar_t target[MAX_PATH] = {};
-  if (FAILED(link->GetPath(target, MAX_PATH, nullptr, 0)))
-    return L"";
-  return target;
+  wchar_t arguments[MAX_PATH] = {};
+  if (FAILED(link->GetPath(target, MAX_PATH, nullptr, 0)) ||
+      FAILED(link->GetArguments(arguments, MAX_PATH))) {
+    return {};
+  }
+  return {target, arguments};
 }
 
 bool UninstallEntryExists() {
@@ -167,6 +187,7 @@ class InstallerTest : public testing::Test {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
     fs::remove(ShortcutPath(), ignored);
+    fs::remove(ResetShortcutPath(), ignored);
     DeleteUninstallEntry();
     testbed::DeleteRunValue(settings::kRunKey64);
     testbed::DeleteRunValue(settings::kRunKey32);
@@ -213,7 +234,9 @@ TEST_F(InstallerTest, SilentInstall_PutsProgramShortcutAndEntryInPlace_AndThePro
   EXPECT_TRUE(fs::is_regular_file(Uninstaller()));
 
   ASSERT_TRUE(fs::is_regular_file(ShortcutPath())) << ShortcutPath();
-  EXPECT_EQ(fs::path(ShortcutTarget(ShortcutPath())), Exe());
+  EXPECT_EQ(ReadShortcut(ShortcutPath()), (Shortcut{Exe().wstring(), L""}));
+  ASSERT_TRUE(fs::is_regular_file(ResetShortcutPath())) << ResetShortcutPath();
+  EXPECT_EQ(ReadShortcut(ResetShortcutPath()), (Shortcut{Exe().wstring(), kResetArguments}));
 
   EXPECT_EQ(EntryString(L"DisplayName"), L"StudyFence");
   const std::wstring version = VersionString(Exe(), L"ProductVersion");
@@ -256,18 +279,15 @@ TEST_F(InstallerTest,
   ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion", REG_SZ,
                             kOlderVersion, sizeof kOlderVersion),
             ERROR_SUCCESS);
-  const DWORD setupExit = RunSetup();
-  EXPECT_NE(setupExit, 0u);
-  EXPECT_NE(setupExit, STILL_ACTIVE);
+  EXPECT_EQ(RunSetup(), kExitProgramRuns);
   EXPECT_EQ(EntryString(L"DisplayVersion"), kOlderVersion);
 
-  const DWORD uninstallExit = RunUninstallerInPlace();
-  EXPECT_NE(uninstallExit, 0u);
-  EXPECT_NE(uninstallExit, STILL_ACTIVE);
+  EXPECT_EQ(RunUninstallerInPlace(), kExitProgramRuns);
   EXPECT_TRUE(program_.Running());
   EXPECT_TRUE(fs::is_regular_file(Exe()));
   EXPECT_TRUE(fs::is_regular_file(Uninstaller()));
   EXPECT_TRUE(fs::is_regular_file(ShortcutPath()));
+  EXPECT_TRUE(fs::is_regular_file(ResetShortcutPath()));
   EXPECT_TRUE(UninstallEntryExists());
   EXPECT_TRUE(testbed::StoredRunValue(testbed::ProgramRunKey()).has_value());
   EXPECT_TRUE(testbed::TaskExists(settings::kLogonTaskName));
@@ -277,18 +297,36 @@ TEST_F(InstallerTest,
   // As from the installed-programs list: it hands over to a copy of itself and returns at once.
   Process uninstaller(Uninstaller().wstring(), L"/S");
   const auto nothingLeft = [&] {
-    return !fs::exists(folder_) && !fs::exists(ShortcutPath()) && !UninstallEntryExists() &&
+    return !fs::exists(folder_) && !fs::exists(ShortcutPath()) &&
+           !fs::exists(ResetShortcutPath()) && !UninstallEntryExists() &&
            !testbed::StoredRunValue(testbed::ProgramRunKey()).has_value() &&
            !testbed::TaskExists(settings::kLogonTaskName);
   };
   WaitUntil(nothingLeft, kSetupTimeout);
   EXPECT_FALSE(fs::exists(folder_));
   EXPECT_FALSE(fs::exists(ShortcutPath()));
+  EXPECT_FALSE(fs::exists(ResetShortcutPath()));
   EXPECT_FALSE(UninstallEntryExists());
   EXPECT_FALSE(testbed::StoredRunValue(testbed::ProgramRunKey()).has_value());
   EXPECT_FALSE(testbed::TaskExists(settings::kLogonTaskName));
   // A reinstall keeps the password.
   EXPECT_EQ(StoredPassword(), testbed::kSampleDigest);
+}
+
+// What a child's program can make is no running copy: the name earlier versions went by, held
+// first, and a window of the running copies' class answering as a copy does (from a program that
+// is not StudyFence). The set-up asks the question the program asks.
+TEST_F(InstallerTest, OnlyTheOldNameHeldAndAWindowOfAnotherProgram_SetupAndUninstallGoAhead) {
+  winapi::UniqueHandle squatName(CreateMutexW(nullptr, TRUE, kOneCopyName));
+  ASSERT_TRUE(squatName);
+  testbed::AnsweringWindow squatWindow;
+  ASSERT_TRUE(squatWindow.Created());
+
+  EXPECT_EQ(RunSetup(), 0u);
+  EXPECT_TRUE(fs::is_regular_file(Exe()));
+  EXPECT_EQ(RunUninstallerInPlace(), 0u);
+  EXPECT_FALSE(fs::exists(Exe()));
+  EXPECT_FALSE(UninstallEntryExists());
 }
 
 }  // namespace

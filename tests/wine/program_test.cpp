@@ -12,6 +12,7 @@
 #include "settings/PasswordHash.h"
 #include "support/TestBed.h"
 #include "support/Tray.h"
+#include "support/WindowWatch.h"
 
 namespace {
 
@@ -299,11 +300,23 @@ TEST_F(ProgramTest, Exit_WrongPassword_LeavesEverythingRunning) {
   EXPECT_TRUE(WaitUntil([&] { return IsIconic(taskWindow) != FALSE; }, 5s));
 }
 
-TEST_F(ProgramTest, SecondCopy_ShowsItsIconThenEndsWithZero_LeavingOneIcon) {
-  Start(/*withPassword=*/true);
-  Process second(Exe(testbed::kProgramExe));
+// A copy started while one guards ends at once, before it has shown anything: no tray icon, no
+// first-run dialog (with no password stored the running copy shows its own), no window at all.
+TEST_F(ProgramTest, SecondCopy_EndsWithZeroWithoutAWindow_LeavingOneIcon) {
+  testbed::ClearSettings();
+  testbed::WindowWatch firstWindows;
+  guard_ = Process(Exe(testbed::kProgramExe), L"", [&](DWORD id) { firstWindows.Watch(id); });
+  ASSERT_TRUE(WaitUntil([&] { return Visible(Window(L"TFrmSetup")); }));
+  ASSERT_TRUE(WaitUntil([] { return !testbed::WineTrayIcons().empty(); }));
+  // What the watch sees of a copy that does start.
+  ASSERT_GT(firstWindows.Created(), 0);
+
+  testbed::WindowWatch secondWindows;
+  Process second(Exe(testbed::kProgramExe), L"",
+                 [&](DWORD id) { ASSERT_TRUE(secondWindows.Watch(id)); });
   EXPECT_EQ(second.WaitForExit(10s), 0u);
-  EXPECT_TRUE(WaitUntil([] { return testbed::WineTrayIcons().size() == 1; }));
+  EXPECT_EQ(secondWindows.Created(), 0);
+  EXPECT_EQ(testbed::WineTrayIcons().size(), 1u);
   EXPECT_TRUE(guard_.Running());
 }
 

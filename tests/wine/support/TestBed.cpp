@@ -14,7 +14,10 @@ std::wstring BinDir() {
   return dir.substr(0, dir.find_last_of(L"\\/"));
 }
 
-Process::Process(const std::wstring& exe, const std::wstring& args) {
+Process::Process(const std::wstring& exe, const std::wstring& args) : Process(exe, args, nullptr) {}
+
+Process::Process(const std::wstring& exe, const std::wstring& args,
+                 const std::function<void(DWORD processId)>& beforeItRuns) {
   std::wstring command = L"\"" + exe + L"\"";
   if (!args.empty())
     command += L" " + args;
@@ -23,8 +26,13 @@ Process::Process(const std::wstring& exe, const std::wstring& args) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                     &pi)) {
+  const DWORD flags = beforeItRuns ? CREATE_SUSPENDED : 0;
+  if (CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+                     &si, &pi)) {
+    if (beforeItRuns) {
+      beforeItRuns(pi.dwProcessId);
+      ResumeThread(pi.hThread);
+    }
     CloseHandle(pi.hThread);
     process_.reset(pi.hProcess);
     id_ = pi.dwProcessId;

@@ -29,6 +29,10 @@ class Process {
  public:
   Process() = default;
   Process(const std::wstring& exe, const std::wstring& args = L"");
+  // Runs beforeItRuns with the new process's id while it is still suspended, before its first
+  // instruction: to watch it from the start.
+  Process(const std::wstring& exe, const std::wstring& args,
+          const std::function<void(DWORD processId)>& beforeItRuns);
   Process(Process&&) = default;
   Process& operator=(Process&&) = default;
   ~Process();

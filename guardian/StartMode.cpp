@@ -1,0 +1,13 @@
+#include "guardian/StartMode.h"
+
+#include "guardian/FoldedNames.h"
+
+namespace guardian {
+
+StartMode StartModeOf(const std::vector<std::wstring>& arguments) {
+  if (arguments.size() == 1 && SameFoldedName(arguments[0], kResetSwitch))
+    return StartMode::Reset;
+  return StartMode::Guard;
+}
+
+}  // namespace guardian

@@ -1,0 +1,15 @@
+// The administrator's way back when the unlock password is forgotten: the stored password and the
+// count of wrong entries are cleared from the protected store, so that the next start is a first
+// run, which asks for a new password. Everything else stored stays.
+#pragma once
+
+#include "winapi/Registry.h"
+
+namespace settings {
+
+// Deletes the password, the wrong entries in a row and the time the prompt takes entries again.
+// A missing key or value is nothing to clear; any other failure throws winapi::Win32Error with
+// its code and what was being done (values deleted before it stay deleted).
+void ResetStoredPassword(winapi::Registry& registry);
+
+}  // namespace settings

@@ -1,0 +1,226 @@
+// The administrator's reset against a fake registry and a fake channel: what is cleared from the
+// protected store and what stays, which failures are reported, and the reset's steps in order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/FakeCopyChannel.h"
+#include "fakes/FakeRegistry.h"
+#include "guardian/PasswordResetCommand.h"
+#include "guardian/ResetTexts.h"
+#include "settings/PasswordReset.h"
+#include "settings/StoreNames.h"
+#include "tests/common/ErrorCode.h"
+
+namespace {
+
+using fakes::FakeCopyChannel;
+using fakes::FakeRegistry;
+using testing_support::ErrorCodeOf;
+using winapi::Hive;
+
+constexpr long kAccessDenied = 5;
+constexpr long kNoErrorThrown = -1;
+constexpr wchar_t kInstalled[] = L"C:\\Program Files (x86)\\StudyFence\\StudyFence.exe";
+
+class PasswordResetStoreTest : public testing::Test {
+ protected:
+  FakeRegistry::Values& Protected() {
+    return registry.Key(Hive::LocalMachine, settings::kProtectedKey);
+  }
+  // A store as the guard leaves it after wrong entries.
+  void StoreEverything() {
+    Protected()[settings::kPasswordValue] = {winapi::kRegSz,
+                                             fakes::StringData(L"pbkdf2-sha256$1$a$b")};
+    Protected()[settings::kFailedAttemptsValue] = {winapi::kRegDword, fakes::DwordData(4)};
+    Protected()[settings::kRetryAfterValue] = {winapi::kRegQword, fakes::QwordData(1234)};
+    Protected()[settings::kLockWithoutMeetingValue] = {winapi::kRegDword, fakes::DwordData(0)};
+    Protected()[settings::kMeetingPathValue] = {winapi::kRegSz, fakes::StringData(L"C:\\m.exe")};
+    Protected()[settings::kMigratedValue] = {winapi::kRegDword, fakes::DwordData(1)};
+  }
+  std::vector<std::wstring> StoredNames() {
+    std::vector<std::wstring> names;
+    for (const auto& [name, value] : Protected())
+      names.push_back(name);
+    return names;
+  }
+
+  FakeRegistry registry;
+};
+
+TEST_F(PasswordResetStoreTest, ClearsThePasswordAndItsAttempts_KeepsTheOtherSettings) {
+  StoreEverything();
+
+  settings::ResetStoredPassword(registry);
+
+  EXPECT_EQ(StoredNames(),
+            (std::vector<std::wstring>{settings::kLockWithoutMeetingValue,
+                                       settings::kMeetingPathValue, settings::kMigratedValue}));
+  ASSERT_EQ(registry.opens.size(), 1u);
+  EXPECT_EQ(registry.opens[0].hive, Hive::LocalMachine);
+  EXPECT_EQ(registry.opens[0].path, settings::kProtectedKey);
+  EXPECT_EQ(registry.opens[0].access, winapi::kKeyAllAccess | settings::kProtectedView);
+  EXPECT_FALSE(registry.opens[0].adminOnly);
+}
+
+TEST_F(PasswordResetStoreTest, NothingStored_IsNothingToClear) {
+  EXPECT_EQ(ErrorCodeOf([&] { settings::ResetStoredPassword(registry); }), kNoErrorThrown);
+  // Opened, never created.
+  EXPECT_FALSE(registry.HasKey(Hive::LocalMachine, settings::kProtectedKey));
+
+  Protected()[settings::kMeetingPathValue] = {winapi::kRegSz, fakes::StringData(L"C:\\m.exe")};
+  EXPECT_EQ(ErrorCodeOf([&] { settings::ResetStoredPassword(registry); }), kNoErrorThrown);
+  EXPECT_EQ(StoredNames(), std::vector<std::wstring>{settings::kMeetingPathValue});
+}
+
+TEST_F(PasswordResetStoreTest, OpenOrDeleteFails_ThrowsWithItsCode_AndSaysWhat) {
+  StoreEverything();
+  registry.openError = kAccessDenied;
+  try {
+    settings::ResetStoredPassword(registry);
+    ADD_FAILURE() << "no error";
+  } catch (const winapi::Win32Error& e) {
+    EXPECT_EQ(e.code(), kAccessDenied);
+    EXPECT_NE(e.action().find("protected settings key"), std::string::npos) << e.action();
+  }
+
+  registry.openError = winapi::kErrorSuccess;
+  registry.deleteError = kAccessDenied;
+  try {
+    settings::ResetStoredPassword(registry);
+    ADD_FAILURE() << "no error";
+  } catch (const winapi::Win32Error& e) {
+    EXPECT_EQ(e.code(), kAccessDenied);
+    EXPECT_NE(e.action().find("password"), std::string::npos) << e.action();
+  }
+  EXPECT_EQ(Protected().count(settings::kPasswordValue), 1u);
+}
+
+// --- the reset's steps ---------------------------------------------------------------------------
+
+class FakeResetDialogs final : public guardian::ResetDialogs {
+ public:
+  bool yes = true;
+  std::vector<std::wstring> questions;
+  struct Notice {
+    std::wstring text;
+    bool failed;
+  };
+  std::vector<Notice> notices;
+
+  bool Confirm(const std::wstring& question) override {
+    questions.push_back(question);
+    return yes;
+  }
+  void Tell(const std::wstring& notice, bool failed) override {
+    notices.push_back({notice, failed});
+  }
+};
+
+struct ResetCase {
+  const char* name;
+  bool yes;
+  std::vector<FakeCopyChannel::Window> copies;
+  long deleteError;
+  int exitCode;
+  bool passwordCleared;
+  // The notice shown after the question; empty for none.
+  std::wstring notice;
+  bool noticeIsFailure;
+  bool copyToldToEnd;
+};
+
+void PrintTo(const ResetCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PasswordResetCommandTest : public testing::TestWithParam<ResetCase> {};
+
+TEST_P(PasswordResetCommandTest, AsksEndsClearsAndSays) {
+  const ResetCase& c = GetParam();
+  FakeResetDialogs dialogs;
+  dialogs.yes = c.yes;
+  FakeCopyChannel copies;
+  copies.windows = c.copies;
+  FakeRegistry registry;
+  registry.Key(Hive::LocalMachine, settings::kProtectedKey)[settings::kPasswordValue] = {
+      winapi::kRegSz, fakes::StringData(L"pbkdf2-sha256$1$a$b")};
+  registry.deleteError = c.deleteError;
+
+  EXPECT_EQ(guardian::RunPasswordReset(dialogs, copies, registry), c.exitCode);
+
+  EXPECT_EQ(dialogs.questions, std::vector<std::wstring>{guardian::kResetQuestion});
+  EXPECT_EQ(
+      registry.Key(Hive::LocalMachine, settings::kProtectedKey).count(settings::kPasswordValue) ==
+          0,
+      c.passwordCleared);
+  if (c.notice.empty()) {
+    EXPECT_TRUE(dialogs.notices.empty());
+  } else {
+    ASSERT_EQ(dialogs.notices.size(), 1u);
+    EXPECT_EQ(dialogs.notices[0].text, c.notice);
+    EXPECT_EQ(dialogs.notices[0].failed, c.noticeIsFailure);
+  }
+  const std::vector<FakeCopyChannel::Asked> toldToEnd{{0, winapi::CopyRequest::EndGuarding}};
+  EXPECT_EQ(copies.asked == toldToEnd, c.copyToldToEnd);
+}
+
+const FakeCopyChannel::Window kRealCopy{kInstalled, true, true, true};
+const FakeCopyChannel::Window kCopyThatGoesOn{kInstalled, true, true, false};
+const std::wstring kNotClearedDenied =
+    std::wstring(guardian::kResetNotCleared) + L"5" + guardian::kResetNotClearedEnd;
+
+const ResetCase kResetCases[] = {
+    {"No_ChangesNothing",
+     false,
+     {kRealCopy},
+     0,
+     guardian::kResetExitCancelled,
+     false,
+     L"",
+     false,
+     false},
+    {"NoCopyRunning_Cleared",
+     true,
+     {},
+     0,
+     guardian::kResetExitCleared,
+     true,
+     guardian::kResetDone,
+     false,
+     false},
+    {"CopyEnds_Cleared",
+     true,
+     {kRealCopy},
+     0,
+     guardian::kResetExitCleared,
+     true,
+     guardian::kResetDone,
+     false,
+     true},
+    // The copy guards on with the password it has: it stays stored, and the parent hears why.
+    {"CopyGoesOnRunning_NotCleared",
+     true,
+     {kCopyThatGoesOn},
+     0,
+     guardian::kResetExitFailed,
+     false,
+     guardian::kResetCopyNotEnded,
+     true,
+     true},
+    {"ClearingFails_SaysItWithTheCode",
+     true,
+     {kRealCopy},
+     kAccessDenied,
+     guardian::kResetExitFailed,
+     false,
+     kNotClearedDenied,
+     true,
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PasswordResetCommandTest, testing::ValuesIn(kResetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
