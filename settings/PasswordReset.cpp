@@ -1,21 +1,20 @@
 #include "settings/PasswordReset.h"
 
 #include "settings/USysParam.h"
-#include "winapi/Error.h"
 
 namespace settings {
 
+namespace {
+constexpr std::uint32_t kMigrated = 1;
+}  // namespace
+
 void ResetStoredPassword(winapi::Registry& registry) {
-  // Without a store there is nothing to clear, and none is made for it.
-  const winapi::OpenedKey existing = registry.OpenKey(
-      winapi::Hive::LocalMachine, kProtectedKey, winapi::kKeyRead | kProtectedView);
-  if (existing.error == winapi::kErrorFileNotFound)
-    return;
-  if (!existing.key)
-    throw winapi::Win32Error(existing.error, "opening the protected settings key");
   // The password first: once it is gone the next start is a first run, whatever fails after.
   for (const wchar_t* name : {kPasswordValue, kFailedAttemptsValue, kRetryAfterValue})
     DeleteParam(registry, name);
+  // Also where no start of this version has taken an earlier version's per-user password over
+  // yet: that is the password being reset, and it must not come back at the next start.
+  WriteDwordParam(registry, kMigratedValue, kMigrated);
 }
 
 }  // namespace settings

@@ -7,8 +7,9 @@
 
 namespace settings {
 
-// Deletes the password, the wrong entries in a row and the time the prompt takes entries again.
-// A missing key or value is nothing to clear; any other failure throws winapi::Win32Error with
+// Deletes the password, the wrong entries in a row and the time the prompt takes entries again,
+// and marks the per-user values of an earlier version as taken over, so that their password does
+// not come back. A missing value is nothing to clear; any failure throws winapi::Win32Error with
 // its code and what was being done (values deleted before it stay deleted).
 void ResetStoredPassword(winapi::Registry& registry);
 

@@ -10,6 +10,7 @@
 #include "guardian/PasswordResetCommand.h"
 #include "guardian/ResetTexts.h"
 #include "settings/PasswordReset.h"
+#include "settings/Settings.h"
 #include "settings/StoreNames.h"
 #include "tests/common/ErrorCode.h"
 
@@ -57,21 +58,28 @@ TEST_F(PasswordResetStoreTest, ClearsThePasswordAndItsAttempts_KeepsTheOtherSett
   EXPECT_EQ(StoredNames(),
             (std::vector<std::wstring>{settings::kLockWithoutMeetingValue,
                                        settings::kMeetingPathValue, settings::kMigratedValue}));
-  ASSERT_EQ(registry.opens.size(), 1u);
-  EXPECT_EQ(registry.opens[0].hive, Hive::LocalMachine);
-  EXPECT_EQ(registry.opens[0].path, settings::kProtectedKey);
-  EXPECT_EQ(registry.opens[0].access, winapi::kKeyAllAccess | settings::kProtectedView);
-  EXPECT_FALSE(registry.opens[0].adminOnly);
+  // The protected store in the 64-bit view, and nothing else; written as every write to it is.
+  ASSERT_FALSE(registry.opens.empty());
+  for (const auto& open : registry.opens) {
+    EXPECT_EQ(open.hive, Hive::LocalMachine);
+    EXPECT_EQ(open.path, settings::kProtectedKey);
+    EXPECT_NE(open.access & settings::kProtectedView, 0u);
+  }
+  EXPECT_TRUE(registry.opens.back().adminOnly);
 }
 
-TEST_F(PasswordResetStoreTest, NothingStored_IsNothingToClear) {
+// Reset before this version ever started: an earlier version's per-user password, the one being
+// reset, must not be taken over at the next start.
+TEST_F(PasswordResetStoreTest, NothingStored_NextStartIsAFirstRunAllTheSame) {
+  registry.Key(Hive::CurrentUser, settings::kPerUserKey)[settings::kPasswordValue] = {
+      winapi::kRegSz, fakes::StringData(L"5EBE2294ECD0E0F08EAB7690D2A6EE69")};
   EXPECT_EQ(ErrorCodeOf([&] { settings::ResetStoredPassword(registry); }), kNoErrorThrown);
-  // Opened, never created.
-  EXPECT_FALSE(registry.HasKey(Hive::LocalMachine, settings::kProtectedKey));
+  EXPECT_EQ(StoredNames(), std::vector<std::wstring>{settings::kMigratedValue});
+  EXPECT_TRUE(registry.adminOnlyKeys.contains({Hive::LocalMachine, settings::kProtectedKey}));
 
-  Protected()[settings::kMeetingPathValue] = {winapi::kRegSz, fakes::StringData(L"C:\\m.exe")};
-  EXPECT_EQ(ErrorCodeOf([&] { settings::ResetStoredPassword(registry); }), kNoErrorThrown);
-  EXPECT_EQ(StoredNames(), std::vector<std::wstring>{settings::kMeetingPathValue});
+  settings::Settings next(registry);
+  next.Load();
+  EXPECT_EQ(next.passwordState(), settings::PasswordState::NotSet);
 }
 
 TEST_F(PasswordResetStoreTest, OpenOrDeleteFails_ThrowsWithItsCode_AndSaysWhat) {
@@ -82,7 +90,7 @@ TEST_F(PasswordResetStoreTest, OpenOrDeleteFails_ThrowsWithItsCode_AndSaysWhat) 
     ADD_FAILURE() << "no error";
   } catch (const winapi::Win32Error& e) {
     EXPECT_EQ(e.code(), kAccessDenied);
-    EXPECT_NE(e.action().find("protected settings key"), std::string::npos) << e.action();
+    EXPECT_NE(e.action().find("SOFTWARE\\StudyFence"), std::string::npos) << e.action();
   }
 
   registry.openError = winapi::kErrorSuccess;
