@@ -117,5 +117,5 @@ Section "Uninstall"
   Delete "${RESET_SHORTCUT}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   Call un.RemoveAutostart
-  ; The settings in HKCU\Software\StudyFence stay: a reinstall keeps the password.
+  ; The settings in HKLM\SOFTWARE\StudyFence stay: a reinstall keeps the password.
 SectionEnd
