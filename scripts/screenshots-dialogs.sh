@@ -5,7 +5,8 @@
 # screen), docs/tray-menu.png (the real program's tray menu), docs/locked-screen.png (the real
 # program's locked screen while no meeting window exists, shown at half size), docs/installer.png
 # and docs/installer-finish.png (the installer's first and last pages; the last offers to start
-# the program) and docs/window-probe.png (the developers' window probe beside the stand-in meeting
+# the program), docs/reset-confirm.png and docs/reset-done.png (StudyFence.exe /reset) and
+# docs/window-probe.png (the developers' window probe beside the stand-in meeting
 # window).
 # The preview saves a password and the installer installs, so it runs in a scratch prefix of its
 # own, never the tests' one.
@@ -86,6 +87,19 @@ import -window root -resize 50% docs/locked-screen.png
 kill "$guard"
 wait "$guard" 2>/dev/null || true
 echo "screenshots: docs/locked-screen.png"
+
+# The administrator's reset: its confirmation, answered Yes, then what it did.
+wine reg add 'HKLM\SOFTWARE\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D2A6EE69 /reg:64 /f >/dev/null
+wine "$bin/$(program_exe "$build")" /reset >/dev/null 2>&1 &
+reset=$!
+sleep 5
+import -window root -trim +repage docs/reset-confirm.png
+xdotool key y
+sleep 4
+import -window root -trim +repage docs/reset-done.png
+xdotool key Return
+wait "$reset" 2>/dev/null || true
+echo "screenshots: docs/reset-confirm.png, docs/reset-done.png"
 
 # The installer's pages, in a virtual desktop of Wine's, so that the window's frame and icon show;
 # the installer's window is centred in it.
