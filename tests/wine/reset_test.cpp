@@ -21,7 +21,6 @@ using namespace std::chrono_literals;
 using testbed::Process;
 using testbed::WaitUntil;
 
-constexpr REGSAM kView = KEY_WOW64_64KEY;
 constexpr wchar_t kMessageBoxClass[] = L"#32770";
 constexpr wchar_t kCaption[] = L"StudyFence";
 constexpr DWORD kFailedAttempts = 3;
@@ -35,13 +34,7 @@ std::wstring Exe(const wchar_t* name) {
 }
 
 bool SetProtected(const wchar_t* name, DWORD type, const void* data, DWORD size) {
-  winapi::UniqueHkey key;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, settings::kProtectedKey, 0, nullptr, 0,
-                      KEY_SET_VALUE | kView, nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
-  return RegSetValueExW(key.get(), name, 0, type, static_cast<const BYTE*>(data), size) ==
-         ERROR_SUCCESS;
+  return testbed::StoreValue(name, type, data, size);
 }
 
 bool SetProtectedString(const wchar_t* name, const wchar_t* text) {
@@ -50,16 +43,7 @@ bool SetProtectedString(const wchar_t* name, const wchar_t* text) {
 }
 
 bool HasProtected(const wchar_t* name) {
-  winapi::UniqueHkey key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, settings::kProtectedKey, 0, KEY_QUERY_VALUE | kView,
-                    key.put()) != ERROR_SUCCESS) {
-    return false;
-  }
-  return RegQueryValueExW(key.get(), name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-}
-
-void DeleteProtectedKey() {
-  RegDeleteKeyExW(HKEY_LOCAL_MACHINE, settings::kProtectedKey, kView, 0);
+  return testbed::GetStoredValue(name, RRF_RT_ANY, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 std::wstring CaptionOf(HWND hwnd) {
@@ -71,11 +55,7 @@ std::wstring CaptionOf(HWND hwnd) {
 class ResetTest : public testing::Test {
  protected:
   void SetUp() override {
-    // Also where the guard of this version reads it, so that it starts without the first-run
-    // dialog wherever it reads it from.
-    testbed::StoreDigest(testbed::kSampleStored);
-    testbed::StoreLockWithoutMeeting(false);
-    DeleteProtectedKey();
+    testbed::ClearSettings();
     // The protected store as the guard leaves it after wrong entries.
     ASSERT_TRUE(SetProtectedString(settings::kPasswordValue, testbed::kSampleStored));
     ASSERT_TRUE(SetProtected(settings::kFailedAttemptsValue, REG_DWORD, &kFailedAttempts,
@@ -86,10 +66,7 @@ class ResetTest : public testing::Test {
         SetProtected(settings::kLockWithoutMeetingValue, REG_DWORD, &kLockOff, sizeof kLockOff));
     ASSERT_TRUE(SetProtectedString(settings::kMeetingPathValue, kMeetingPath));
   }
-  void TearDown() override {
-    DeleteProtectedKey();
-    testbed::ClearSettings();
-  }
+  void TearDown() override { testbed::ClearSettings(); }
 
   void StartGuard() {
     guard_ = Process(Exe(testbed::kProgramExe));
