@@ -119,9 +119,9 @@ bool Enforcer::CoversGoOnTop(bool allowed) const {
 void Enforcer::FindMeetingWindow() {
   Hwnd candidate = wm_.FindWindowW(nullptr, kMeetingTitle);
   while (candidate != nullptr) {
-    if (wm_.FindWindowExW(candidate, nullptr, kMeetingChildClass, nullptr) != nullptr) {
-      if (candidate != hwndFind && program_ != nullptr)
-        program_->WindowFound(candidate);
+    // A look-alike from another folder is passed over as if it were not there.
+    if (wm_.FindWindowExW(candidate, nullptr, kMeetingChildClass, nullptr) != nullptr &&
+        (program_ == nullptr || program_->Owns(candidate))) {
       hwndFind = candidate;
       return;
     }

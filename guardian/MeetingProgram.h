@@ -1,5 +1,7 @@
-// Where the meeting program lives, learned from the process of each meeting window the guard
-// finds and remembered in the settings, so that the locked screen can start it again.
+// Where the meeting program lives, learned from the process of the first meeting window the guard
+// finds and remembered in the settings: so that the locked screen can start it again, and so that
+// a window with the meeting window's title and child from any other folder is known for a
+// look-alike.
 #pragma once
 
 #include <string>
@@ -15,9 +17,11 @@ class MeetingProgram {
   MeetingProgram(settings::Settings& settings, winapi::WindowManager& wm, winapi::SystemApi& system)
       : settings_(settings), wm_(wm), system_(system) {}
 
-  // A meeting window was found: its program becomes the one remembered, stored only when it
-  // differs. A path that cannot be read or stored leaves the one remembered as it was.
-  void WindowFound(winapi::Hwnd window);
+  // Whether a window that looks like the meeting window is the meeting program's: its process's
+  // image lies in the folder of the path remembered. While none is remembered, the first such
+  // window is taken, and its path remembered (a path that cannot be read or stored is not, and the
+  // next window tries again). With a path remembered, one whose image cannot be read is not.
+  bool Owns(winapi::Hwnd window);
   // A path is remembered and its file is there.
   bool CanStart();
   const std::wstring& Path() const { return settings_.MeetingPath(); }

@@ -801,6 +801,32 @@ TEST(LockTick, MeetingProgramLearnedFromTheWindowFoundAndRemembered) {
   EXPECT_EQ(d.registry.writes, writes);
 }
 
+// A window of the meeting window's title and child from another folder, with the real meeting
+// program closed: passed over as if it were not there, so the screens lock, and the program
+// remembered stays the real one.
+TEST(LockTick, LookAlikeFromAnotherFolder_IgnoredAsIfNone_ScreensLocked) {
+  constexpr wchar_t kLookAlikeExe[] = L"C:\\Users\\kid\\Downloads\\wemeetapp.exe";
+  LockDesk plain;
+  plain.MeetingClosed();
+  plain.enforcer.EnforceTick();
+
+  LockDesk d;
+  d.MeetingClosed();
+  const Hwnd lookAlike = d.AddMeeting("lookalike");
+  d.wm.SetProcessPath(lookAlike, kLookAlikeExe);
+  d.enforcer.EnforceTick();
+
+  EXPECT_NE(d.enforcer.hwndFind, lookAlike);
+  auto kinds = [](std::vector<std::string> log) {
+    for (std::string& entry : log)
+      entry = KindOf(entry);
+    return log;
+  };
+  EXPECT_EQ(kinds(d.wm.log), kinds(plain.wm.log));
+  EXPECT_EQ(d.inForce.MeetingPath(), kMeetingExe);
+  EXPECT_EQ(d.Store()[settings::kMeetingPathValue].data, fakes::StringData(kMeetingExe));
+}
+
 // Virtual desktops: desktop 1 has the meeting window, the cover and our dialogs; the child may
 // switch to desktop 2, where the window in front is a case's own.
 struct DesktopsDesk : LockDesk {

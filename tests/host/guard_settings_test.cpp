@@ -121,24 +121,63 @@ class MeetingProgramTest : public testing::Test {
   guardian::MeetingProgram program_{settings_, wm_, system_};
 };
 
-TEST_F(MeetingProgramTest, Found_StoredOnceAndStartable) {
+TEST_F(MeetingProgramTest, FirstWindowLearnedAndStored_StartableFromThen) {
   settings_.Load();
   EXPECT_FALSE(program_.CanStart());
 
-  program_.WindowFound(WindowOf(kMeetingExe));
+  EXPECT_TRUE(program_.Owns(WindowOf(kMeetingExe)));
   EXPECT_EQ(StoredPath().type, winapi::kRegSz);
   EXPECT_EQ(StoredPath().data, fakes::StringData(kMeetingExe));
   EXPECT_TRUE(program_.CanStart());
 
   // Another window of the same program: nothing to write.
   const int writes = registry_.writes;
-  program_.WindowFound(WindowOf(kMeetingExe));
+  EXPECT_TRUE(program_.Owns(WindowOf(kMeetingExe)));
   EXPECT_EQ(registry_.writes, writes);
-
-  program_.WindowFound(WindowOf(kOtherExe));
-  EXPECT_EQ(StoredPath().data, fakes::StringData(kOtherExe));
-  EXPECT_EQ(program_.Path(), kOtherExe);
 }
+
+// A window of the meeting window's title and child is the meeting program's only when its
+// process's image lies in the remembered program's folder; a look-alike never changes the path.
+struct OwnsCase {
+  const char* name;
+  const wchar_t* image;
+  bool owns;
+};
+
+void PrintTo(const OwnsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MeetingProgramOwnsTest : public MeetingProgramTest,
+                               public testing::WithParamInterface<OwnsCase> {};
+
+TEST_P(MeetingProgramOwnsTest, ByTheFolderOfTheRememberedProgram) {
+  Stored(registry_)[settings::kMeetingPathValue] = {winapi::kRegSz, fakes::StringData(kMeetingExe)};
+  settings_.Load();
+  const int writes = registry_.writes;
+
+  EXPECT_EQ(program_.Owns(WindowOf(GetParam().image)), GetParam().owns);
+  EXPECT_EQ(program_.Path(), kMeetingExe);
+  EXPECT_EQ(registry_.writes, writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, MeetingProgramOwnsTest,
+    testing::Values(
+        OwnsCase{"SameExe", kMeetingExe, true},
+        OwnsCase{"OtherExeOfTheProgram", L"C:\\Program Files\\Tencent\\WeMeet\\wemeet_helper.exe",
+                 true},
+        OwnsCase{"InASubfolder", L"C:\\Program Files\\Tencent\\WeMeet\\3.20\\wemeetapp.exe", true},
+        OwnsCase{"OtherCaseAndSlashes", L"c:/program files/tencent/WEMEET/wemeetapp.exe", true},
+        OwnsCase{"AnotherFolder", kOtherExe, false},
+        OwnsCase{"TheChildsDownloads", L"C:\\Users\\kid\\Downloads\\wemeetapp.exe", false},
+        // Only the name begins like the program's folder.
+        OwnsCase{"SiblingWithTheSamePrefix",
+                 L"C:\\Program Files\\Tencent\\WeMeetPlus\\wemeetapp.exe", false},
+        OwnsCase{"TheFolderAbove", L"C:\\Program Files\\Tencent\\wemeetapp.exe", false},
+        // Known program, unknown image: not taken for it.
+        OwnsCase{"ImageUnreadable", L"", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MeetingProgramTest, RememberedFromAnEarlierRun_UntilItsFileIsGone) {
   Stored(registry_)[settings::kMeetingPathValue] = {winapi::kRegSz, fakes::StringData(kMeetingExe)};
@@ -148,18 +187,19 @@ TEST_F(MeetingProgramTest, RememberedFromAnEarlierRun_UntilItsFileIsGone) {
   EXPECT_FALSE(program_.CanStart());
 }
 
-TEST_F(MeetingProgramTest, UnreadableOrUnstorable_RememberedOneKept) {
-  Stored(registry_)[settings::kMeetingPathValue] = {winapi::kRegSz, fakes::StringData(kMeetingExe)};
+TEST_F(MeetingProgramTest, NothingRemembered_UnreadableOrUnstorable_TakenButNotRemembered) {
   settings_.Load();
-
   // A process whose path cannot be read.
-  program_.WindowFound(WindowOf(L""));
-  EXPECT_EQ(program_.Path(), kMeetingExe);
+  EXPECT_TRUE(program_.Owns(WindowOf(L"")));
+  EXPECT_EQ(program_.Path(), L"");
 
   registry_.setError = kAccessDenied;
-  program_.WindowFound(WindowOf(kOtherExe));
+  EXPECT_TRUE(program_.Owns(WindowOf(kOtherExe)));
+  EXPECT_EQ(program_.Path(), L"");
+  // The next window tries again.
+  registry_.setError = 0;
+  EXPECT_TRUE(program_.Owns(WindowOf(kMeetingExe)));
   EXPECT_EQ(program_.Path(), kMeetingExe);
-  EXPECT_EQ(StoredPath().data, fakes::StringData(kMeetingExe));
 }
 
 TEST_F(MeetingProgramTest, StoredValueOfAnotherType_NoneKnown) {

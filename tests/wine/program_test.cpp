@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -415,6 +416,47 @@ TEST_F(LockedScreenTest, NoMeetingWindow_LockedUntilItsButtonStartsTheMeetingPro
   EXPECT_NE(testbed::ParentProcessId(againId), guard_.Id());
   EXPECT_TRUE(WaitUntil([&] { return Uncovered() && testbed::CoversScreen(again); }));
   testbed::EndProcess(againId);
+}
+
+// Any program can make a window of the meeting window's title and child. One from another folder,
+// with the real meeting program closed, is not guarded: the screen stays locked, and the program
+// remembered (and started by the button) stays the real one.
+TEST_F(LockedScreenTest, LookAlikeFromAnotherFolder_IgnoredAndTheScreenStaysLocked) {
+  testbed::StoreDigest(kStored);
+  StartProgram();
+  Process meeting;
+  HWND meetingWindow = StartMeeting(meeting);
+  ASSERT_TRUE(WaitUntil([&] { return Uncovered() && testbed::CoversScreen(meetingWindow); }));
+  meeting.Kill();
+  LockedWith(kOpenMeetingLine);
+
+  wchar_t temp[MAX_PATH];
+  const std::filesystem::path folder =
+      std::filesystem::path(std::wstring(temp, GetTempPathW(MAX_PATH, temp))) / L"lookalike";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path copy = folder / L"meeting_standin.exe";
+  std::filesystem::copy_file(Exe(L"meeting_standin.exe"), copy,
+                             std::filesystem::copy_options::overwrite_existing);
+  Process lookAlike(copy.wstring());
+  HWND lookAlikeWindow = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    return (lookAlikeWindow = testbed::FindProcessWindow(lookAlike.Id(), L"MeetingStandIn")) !=
+           nullptr;
+  }));
+
+  // Several ticks with the look-alike there: still locked, the look-alike neither pinned nor
+  // maximised, and the remembered path the real one.
+  testbed::Pump(1500ms);
+  EXPECT_NE(CoverAt(kAboveTheMiddle), nullptr);
+  EXPECT_FALSE(testbed::IsTopmost(lookAlikeWindow));
+  const auto remembered =
+      regexe::QueryValue(kProtectedKeyForRegExe, L"meetingPath", regexe::View::Registry64);
+  ASSERT_TRUE(remembered.has_value());
+  EXPECT_TRUE(SamePath(remembered->data, Exe(L"meeting_standin.exe"))) << remembered->data;
+
+  lookAlike.Kill();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(LockedScreenTest, Locked_PromptAndSetupAboveTheCovers_ExitRemovesThem) {
