@@ -14,7 +14,10 @@ void Enforcer::EnforceTick() {
   FindMeetingWindow();
   BringToDesktopInView(
       {PromptShowing() ? PromptWindow() : nullptr, SetupShowing() ? SetupWindow() : nullptr});
-  const MeetingWindow meeting = MeetingWindowState();
+  MeetingWindow meeting = MeetingWindowState();
+  // Not while the parent has the settings open: the meeting window is released then.
+  if (meeting == MeetingWindow::Present && !SetupShowing() && !sight_.Check(wm_, hwndFind))
+    meeting = MeetingWindow::Gone;
   const LockReason lock = DecideLock(
       {.passwordStored = settings_ != nullptr && settings_->PasswordStored(),
        .setupOpen = SetupShowing(),

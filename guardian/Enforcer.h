@@ -8,6 +8,7 @@
 #include "guardian/GuardedDialog.h"
 #include "guardian/LockDecision.h"
 #include "guardian/MeetingProgram.h"
+#include "guardian/MeetingSight.h"
 #include "settings/Settings.h"
 #include "winapi/VirtualDesktops.h"
 #include "winapi/WindowManager.h"
@@ -92,6 +93,7 @@ class Enforcer {
   MeetingProgram* program_ = nullptr;
   winapi::VirtualDesktops* desktops_ = nullptr;
   const settings::Settings* settings_ = nullptr;
+  MeetingSight sight_;
 };
 
 }  // namespace guardian

@@ -160,4 +160,68 @@ long Win32WindowManager::SetWindowLongW(Hwnd window, int index, long value) {
   return ::SetWindowLongW(window, index, value);
 }
 
+namespace {
+
+// Less than half of full opacity counts as faded.
+constexpr BYTE kLeastSeenAlpha = 128;
+constexpr BYTE kOpaque = 255;
+constexpr DWORD kDwmwaCloaked = 14;  // DWMWA_CLOAKED, Windows 8 and later
+
+using DwmGetWindowAttributePtr = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+
+// Looked up at run time: dwmapi is not everywhere, and Wine answers E_NOTIMPL (not cloaked).
+bool IsCloaked(HWND window) {
+  static const auto get = [] {
+    HMODULE dwm = ::LoadLibraryW(L"dwmapi.dll");
+    return dwm == nullptr ? nullptr
+                          : reinterpret_cast<DwmGetWindowAttributePtr>(reinterpret_cast<void (*)()>(
+                                ::GetProcAddress(dwm, "DwmGetWindowAttribute")));
+  }();
+  if (get == nullptr)
+    return false;
+  DWORD cloaked = 0;
+  return SUCCEEDED(get(window, kDwmwaCloaked, &cloaked, sizeof cloaked)) && cloaked != 0;
+}
+
+bool IsFaded(HWND window) {
+  if ((::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED) == 0)
+    return false;
+  COLORREF key = 0;
+  BYTE alpha = kOpaque;
+  DWORD flags = 0;
+  // A window drawn with UpdateLayeredWindow has no attributes to read: its look is its own.
+  if (!::GetLayeredWindowAttributes(window, &key, &alpha, &flags))
+    return false;
+  return (flags & LWA_ALPHA) != 0 && alpha < kLeastSeenAlpha;
+}
+
+bool IsClipped(HWND window) {
+  RECT box{};
+  const int kind = ::GetWindowRgnBox(window, &box);
+  if (kind == ERROR)
+    return false;  // no region: the whole window shows
+  RECT whole{};
+  ::GetWindowRect(window, &whole);
+  return kind == NULLREGION || box.left > 0 || box.top > 0 ||
+         box.right < whole.right - whole.left || box.bottom < whole.bottom - whole.top;
+}
+
+}  // namespace
+
+WindowSight Win32WindowManager::SightOf(Hwnd window) {
+  if (!::IsWindow(window))
+    return {};
+  return {::IsWindowVisible(window) != FALSE, IsCloaked(window), IsFaded(window),
+          IsClipped(window)};
+}
+
+void Win32WindowManager::MakeSeen(Hwnd window, const WindowSight& sight) {
+  if (!sight.visible)
+    ::ShowWindow(window, SW_SHOWNA);
+  if (sight.faded)
+    ::SetLayeredWindowAttributes(window, 0, kOpaque, LWA_ALPHA);
+  if (sight.clipped)
+    ::SetWindowRgn(window, nullptr, TRUE);
+}
+
 }  // namespace winapi

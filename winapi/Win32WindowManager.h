@@ -27,6 +27,8 @@ class Win32WindowManager final : public WindowManager {
                     std::intptr_t lParam) override;
   bool ShowWindow(Hwnd window, int command) override;
   long SetWindowLongW(Hwnd window, int index, long value) override;
+  WindowSight SightOf(Hwnd window) override;
+  void MakeSeen(Hwnd window, const WindowSight& sight) override;
 };
 
 }  // namespace winapi

@@ -63,6 +63,17 @@ class MonitorList {
   int count_ = 0;
 };
 
+// What decides whether a window can be seen beyond its rectangle: a window can be "there" and
+// full screen by its rectangle and still show nothing.
+struct WindowSight {
+  bool visible = true;
+  bool cloaked = false;  // hidden by the desktop window manager
+  bool faded = false;    // layered, with less than half its opacity
+  bool clipped = false;  // a window region smaller than the window
+
+  bool operator==(const WindowSight&) const = default;
+};
+
 class WindowManager {
  public:
   virtual ~WindowManager() = default;
@@ -97,6 +108,11 @@ class WindowManager {
                             std::intptr_t lParam) = 0;
   virtual bool ShowWindow(Hwnd window, int command) = 0;
   virtual long SetWindowLongW(Hwnd window, int index, long value) = 0;
+  // A window that is gone answers as seen: the caller learns of that otherwise.
+  virtual WindowSight SightOf(Hwnd window) = 0;
+  // Puts right what can be put right on another program's window, without activating it: shown,
+  // made opaque, its region removed. A cloak cannot be lifted from outside.
+  virtual void MakeSeen(Hwnd window, const WindowSight& sight) = 0;
 };
 
 }  // namespace winapi

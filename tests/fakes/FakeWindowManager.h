@@ -24,7 +24,10 @@ class FakeWindowManager final : public winapi::WindowManager {
     winapi::Rect rect;
     unsigned long processId = kOtherProcess;
     bool visible = true;
-    std::wstring processPath;  // the owning program's file
+    std::wstring processPath;   // the owning program's file
+    winapi::WindowSight sight;  // besides `visible`
+    // What MakeSeen can put right; a cloak never can.
+    bool staysHidden = false;
   };
 
   // The process every window belongs to unless a test says otherwise.
@@ -53,6 +56,11 @@ class FakeWindowManager final : public winapi::WindowManager {
   }
   void SetRect(winapi::Hwnd handle, winapi::Rect rect) { windows_[handle].rect = rect; }
   void SetVisible(winapi::Hwnd handle, bool visible) { windows_[handle].visible = visible; }
+  void SetSight(winapi::Hwnd handle, winapi::WindowSight sight, bool staysHidden = false) {
+    windows_[handle].visible = sight.visible;
+    windows_[handle].sight = sight;
+    windows_[handle].staysHidden = staysHidden;
+  }
   void SetProcessPath(winapi::Hwnd handle, const std::wstring& path) {
     windows_[handle].processPath = path;
   }
@@ -176,6 +184,25 @@ class FakeWindowManager final : public winapi::WindowManager {
                                                         : "WM_SYSCOMMAND";
     log.push_back("PostMessage " + Name(window) + " " + what);
     return windows_.contains(window);
+  }
+
+  winapi::WindowSight SightOf(winapi::Hwnd window) override {
+    auto it = windows_.find(window);
+    if (it == windows_.end())
+      return {};
+    winapi::WindowSight sight = it->second.sight;
+    sight.visible = it->second.visible;
+    return sight;
+  }
+  void MakeSeen(winapi::Hwnd window, const winapi::WindowSight& sight) override {
+    log.push_back("MakeSeen " + Name(window));
+    auto it = windows_.find(window);
+    if (it == windows_.end() || it->second.staysHidden)
+      return;
+    if (!sight.visible)
+      it->second.visible = true;
+    it->second.sight.faded = it->second.sight.faded && !sight.faded;
+    it->second.sight.clipped = it->second.sight.clipped && !sight.clipped;
   }
 
   bool ShowWindow(winapi::Hwnd window, int command) override {

@@ -827,6 +827,71 @@ TEST(LockTick, LookAlikeFromAnotherFolder_IgnoredAsIfNone_ScreensLocked) {
   EXPECT_EQ(d.Store()[settings::kMeetingPathValue].data, fakes::StringData(kMeetingExe));
 }
 
+// The meeting window must be seen: hidden, faded, clipped or cloaked by any program, it is put
+// right at once, and counts as no meeting window (the screens lock) when it is still not seen a
+// tick later, until it is seen again.
+struct SightCase {
+  const char* name;
+  winapi::WindowSight sight;
+  bool staysHidden;  // the putting right does not hold
+};
+
+void PrintTo(const SightCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SightTickTest : public testing::TestWithParam<SightCase> {};
+
+bool Logged(const std::vector<std::string>& log, const std::string& entry) {
+  return std::find(log.begin(), log.end(), entry) != log.end();
+}
+
+TEST_P(SightTickTest, PutRightAtOnce_LockedWhenStillUnseenATickLater) {
+  const SightCase& c = GetParam();
+  LockDesk d;
+  d.meeting = d.AddMeetingOfProgram();
+  d.enforcer.EnforceTick();
+  d.wm.SetSight(d.meeting, c.sight, c.staysHidden);
+  d.wm.log.clear();
+
+  d.enforcer.EnforceTick();
+  EXPECT_TRUE(Logged(d.wm.log, "MakeSeen meeting"));
+  EXPECT_FALSE(Logged(d.wm.log, kLockedWithButton)) << "one tick to put it right";
+
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(Logged(d.wm.log, kLockedWithButton), c.staysHidden);
+  EXPECT_EQ(Logged(d.wm.log, "MakeSeen meeting"), c.staysHidden);
+
+  // Seen again: guarded as before.
+  d.wm.SetSight(d.meeting, {});
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_FALSE(Logged(d.wm.log, kLockedWithButton));
+  EXPECT_FALSE(Logged(d.wm.log, "MakeSeen meeting"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SightTickTest,
+                         testing::Values(SightCase{"Hidden", {.visible = false}, false},
+                                         SightCase{"Faded", {.faded = true}, false},
+                                         SightCase{"Clipped", {.clipped = true}, false},
+                                         SightCase{"HiddenAgainAtOnce", {.visible = false}, true},
+                                         // No program can lift another's cloak.
+                                         SightCase{"Cloaked", {.cloaked = true}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SightTick, SetupOpen_NotLookedAt) {
+  LockDesk d;
+  d.meeting = d.AddMeetingOfProgram();
+  d.wm.SetSight(d.meeting, {.visible = false}, true);
+  d.setup.isShow = true;
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  d.enforcer.EnforceTick();
+  EXPECT_FALSE(Logged(d.wm.log, "MakeSeen meeting"));
+  EXPECT_FALSE(Logged(d.wm.log, kLockedWithButton));
+}
+
 // Virtual desktops: desktop 1 has the meeting window, the cover and our dialogs; the child may
 // switch to desktop 2, where the window in front is a case's own.
 struct DesktopsDesk : LockDesk {

@@ -321,6 +321,35 @@ TEST_F(ProgramTest, SecondCopy_EndsWithZeroWithoutAWindow_LeavingOneIcon) {
   EXPECT_TRUE(guard_.Running());
 }
 
+// Another program hides the meeting window or makes it transparent, as a child's script would:
+// the guard puts it right within a tick or two.
+TEST_F(ProgramTest, MeetingWindowHiddenOrFadedByAnotherProgram_PutRight) {
+  testbed::StoreLockWithoutMeeting(false);
+  Start(/*withPassword=*/true);
+  Process meeting;
+  HWND meetingWindow = StartMeeting(meeting);
+  ASSERT_NE(meetingWindow, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return testbed::IsTopmost(meetingWindow); }));
+
+  ShowWindow(meetingWindow, SW_HIDE);
+  ASSERT_FALSE(IsWindowVisible(meetingWindow));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(meetingWindow) != FALSE; }, 3s))
+      << "still hidden";
+
+  SetWindowLongW(meetingWindow, GWL_EXSTYLE,
+                 GetWindowLongW(meetingWindow, GWL_EXSTYLE) | WS_EX_LAYERED);
+  ASSERT_TRUE(SetLayeredWindowAttributes(meetingWindow, 0, 0, LWA_ALPHA));
+  const auto alpha = [&] {
+    BYTE value = 0;
+    COLORREF key = 0;
+    DWORD flags = 0;
+    GetLayeredWindowAttributes(meetingWindow, &key, &value, &flags);
+    return value;
+  };
+  ASSERT_EQ(alpha(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return alpha() == 255; }, 3s)) << "still transparent";
+}
+
 // --- the screens locked while no meeting window exists -------------------------------------------
 
 constexpr POINT kAboveTheMiddle{640, 200};

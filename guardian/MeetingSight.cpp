@@ -1,0 +1,22 @@
+#include "guardian/MeetingSight.h"
+
+namespace guardian {
+
+bool Seen(const winapi::WindowSight& sight) {
+  return sight.visible && !sight.cloaked && !sight.faded && !sight.clipped;
+}
+
+bool MeetingSight::Check(winapi::WindowManager& wm, winapi::Hwnd meeting) {
+  const winapi::WindowSight sight = wm.SightOf(meeting);
+  if (Seen(sight)) {
+    unseenLastTick_ = false;
+    return true;
+  }
+  wm.MakeSeen(meeting, sight);
+  // One tick for the putting right to take; after that the window counts as gone.
+  const bool counts = !unseenLastTick_;
+  unseenLastTick_ = true;
+  return counts;
+}
+
+}  // namespace guardian
