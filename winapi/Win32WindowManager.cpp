@@ -2,6 +2,8 @@
 
 #include "winapi/Win32WindowManager.h"
 
+#include "winapi/Win32Cloak.h"
+
 #include <type_traits>
 
 #include "winapi/Win32Handles.h"
@@ -165,24 +167,6 @@ namespace {
 // Less than half of full opacity counts as faded.
 constexpr BYTE kLeastSeenAlpha = 128;
 constexpr BYTE kOpaque = 255;
-constexpr DWORD kDwmwaCloaked = 14;  // DWMWA_CLOAKED, Windows 8 and later
-
-using DwmGetWindowAttributePtr = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
-
-// Looked up at run time: dwmapi is not everywhere, and Wine answers E_NOTIMPL (not cloaked).
-bool IsCloaked(HWND window) {
-  static const auto get = [] {
-    HMODULE dwm = ::LoadLibraryW(L"dwmapi.dll");
-    return dwm == nullptr ? nullptr
-                          : reinterpret_cast<DwmGetWindowAttributePtr>(reinterpret_cast<void (*)()>(
-                                ::GetProcAddress(dwm, "DwmGetWindowAttribute")));
-  }();
-  if (get == nullptr)
-    return false;
-  DWORD cloaked = 0;
-  return SUCCEEDED(get(window, kDwmwaCloaked, &cloaked, sizeof cloaked)) && cloaked != 0;
-}
-
 bool IsFaded(HWND window) {
   if ((::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED) == 0)
     return false;

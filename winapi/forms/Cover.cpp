@@ -1,5 +1,7 @@
 #include "winapi/forms/Cover.h"
 
+#include "winapi/Win32Cloak.h"
+
 namespace forms {
 
 namespace {
@@ -79,7 +81,8 @@ bool TCover::Place(const RECT& bounds, bool raise, HWND mayStayAbove) {
 bool TCover::OnTop(HWND mayStayAbove) const {
   const DWORD self = GetCurrentProcessId();
   for (HWND w = GetWindow(Handle(), GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV)) {
-    if (w == mayStayAbove || !IsWindowVisible(w))
+    // A cloaked window (on another virtual desktop, say) covers nothing.
+    if (w == mayStayAbove || !IsWindowVisible(w) || winapi::IsCloaked(w))
       continue;
     RECT r{}, overlap{};
     if (!GetWindowRect(w, &r) || !IntersectRect(&overlap, &r, &bounds_))
