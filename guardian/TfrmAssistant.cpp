@@ -74,8 +74,12 @@ void TfrmAssistant::CreateTrayIcon() {
   menuTrayIcon->AddItem(L"关闭StudyFence", [this] { mExitClick(); });   // mExit
   TrayIcon1 = std::make_unique<forms::TTrayIcon>(Handle(), forms::kTrayIconMessage, kTrayHint);
   TrayIcon1->PopupMenu = menuTrayIcon.get();
-  // The taskbar exempt from the guard is the new shell's.
-  TrayIcon1->OnTaskbarCreated = [this] { enforcer_.FindTrayWnd(); };
+  // The taskbar exempt from the guard is the new shell's, and so is the desktop manager: without
+  // a new one the second-desktop lock would be off for the rest of the logon.
+  TrayIcon1->OnTaskbarCreated = [this] {
+    enforcer_.FindTrayWnd();
+    desktops_.Reconnect();
+  };
 }
 
 void TfrmAssistant::FormCreate() {

@@ -26,6 +26,9 @@ class VirtualDesktops {
   virtual std::optional<DesktopId> GetWindowDesktopId(Hwnd hwnd) = 0;
   // Only the calling program's own windows can be moved.
   virtual bool MoveWindowToDesktop(Hwnd hwnd, const DesktopId& desktop) = 0;
+  // The manager lives in the shell's process: after the shell restarted (a child may end
+  // explorer), the one held is dead and a new one must be had.
+  virtual void Reconnect() = 0;
 };
 
 }  // namespace winapi

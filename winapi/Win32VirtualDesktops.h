@@ -19,8 +19,14 @@ class Win32VirtualDesktops final : public VirtualDesktops {
   std::optional<bool> IsWindowOnCurrentVirtualDesktop(Hwnd hwnd) override;
   std::optional<DesktopId> GetWindowDesktopId(Hwnd hwnd) override;
   bool MoveWindowToDesktop(Hwnd hwnd, const DesktopId& desktop) override;
+  void Reconnect() override;
 
  private:
+  // Runs the call on the manager; when the shell's process behind it has gone, once more on a
+  // new one.
+  template <typename Call>
+  HRESULT Ask(Call call);
+
   ComPtr<IVirtualDesktopManager> manager_;
 };
 

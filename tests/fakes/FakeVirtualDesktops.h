@@ -25,6 +25,8 @@ class FakeVirtualDesktops final : public winapi::VirtualDesktops {
   }
 
   bool Available() override { return available; }
+  void Reconnect() override { ++reconnects; }
+  int reconnects = 0;
 
   std::optional<bool> IsWindowOnCurrentVirtualDesktop(winapi::Hwnd hwnd) override {
     if (!available)
