@@ -1,5 +1,6 @@
 #include "support/dialogs_UserInput.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace testbed {
@@ -8,6 +9,8 @@ namespace {
 
 // SendInput's absolute coordinates run from 0 to this over the primary screen.
 constexpr LONG kAbsoluteRange = 65535;
+constexpr int kPointerPolls = 50;
+constexpr DWORD kPointerPollMs = 20;
 
 INPUT Key(WORD vk, WORD scan, DWORD flags) {
   INPUT input{};
@@ -57,12 +60,21 @@ void PressKeys(std::initializer_list<WORD> keys) {
 void ClickOn(HWND window) {
   RECT r{};
   GetWindowRect(window, &r);
-  const LONG x = (r.left + r.right) / 2;
-  const LONG y = (r.top + r.bottom) / 2;
-  const LONG dx = x * kAbsoluteRange / (GetSystemMetrics(SM_CXSCREEN) - 1);
-  const LONG dy = y * kAbsoluteRange / (GetSystemMetrics(SM_CYSCREEN) - 1);
-  Send({Mouse(dx, dy, MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE), Mouse(0, 0, MOUSEEVENTF_LEFTDOWN),
-        Mouse(0, 0, MOUSEEVENTF_LEFTUP)});
+  const POINT target{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const LONG dx = target.x * kAbsoluteRange / (GetSystemMetrics(SM_CXSCREEN) - 1);
+  const LONG dy = target.y * kAbsoluteRange / (GetSystemMetrics(SM_CYSCREEN) - 1);
+  constexpr DWORD kAt = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  // On a busy machine the X server may take the press before the move: the click would land
+  // where the pointer was. So the press waits until the pointer is there, and names the place too.
+  Send({Mouse(dx, dy, kAt)});
+  for (int i = 0; i < kPointerPolls; ++i) {
+    POINT at{};
+    GetCursorPos(&at);
+    if (std::abs(at.x - target.x) <= 1 && std::abs(at.y - target.y) <= 1)
+      break;
+    Sleep(kPointerPollMs);
+  }
+  Send({Mouse(dx, dy, kAt | MOUSEEVENTF_LEFTDOWN), Mouse(dx, dy, kAt | MOUSEEVENTF_LEFTUP)});
 }
 
 }  // namespace testbed
