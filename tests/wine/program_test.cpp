@@ -329,7 +329,9 @@ TEST_F(ProgramTest, MeetingWindowHiddenOrFadedByAnotherProgram_PutRight) {
   Process meeting;
   HWND meetingWindow = StartMeeting(meeting);
   ASSERT_NE(meetingWindow, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return testbed::IsTopmost(meetingWindow); }));
+  // Guarded once the guard has maximised it (it starts smaller). Topmost says nothing here: the
+  // meeting window in front is exempt from the raise.
+  ASSERT_TRUE(WaitUntil([&] { return testbed::CoversScreen(meetingWindow); }));
 
   ShowWindow(meetingWindow, SW_HIDE);
   ASSERT_FALSE(IsWindowVisible(meetingWindow));
