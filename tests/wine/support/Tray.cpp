@@ -1,6 +1,9 @@
 #include "support/Tray.h"
 
+#include <cstdlib>
 #include <string>
+
+#include "support/Xdotool.h"
 
 namespace testbed {
 
@@ -9,7 +12,8 @@ namespace {
 constexpr wchar_t kWineTrayClass[] = L"__winex11_standalone_tray";
 constexpr wchar_t kWineTrayIconClass[] = L"__winex11_tray_icon";
 constexpr wchar_t kMenuClass[] = L"#32768";
-constexpr wchar_t kXdotool[] = L"/usr/bin/xdotool";
+constexpr int kPointerPolls = 50;
+constexpr DWORD kPointerPollMs = 20;
 
 BOOL CALLBACK CollectTrayIcon(HWND hwnd, LPARAM param) {
   if (HasClass(hwnd, kWineTrayIconClass) && IsWindowVisible(hwnd)) {
@@ -55,22 +59,19 @@ std::vector<HWND> WineTrayIcons() {
 }
 
 bool XdotoolClick(POINT at, int button) {
-  std::wstring command = std::wstring(kXdotool) + L" mousemove " + std::to_wstring(at.x) + L" " +
-                         std::to_wstring(at.y) + L" click " + std::to_wstring(button);
-  std::vector<wchar_t> buffer(command.begin(), command.end());
-  buffer.push_back(L'\0');
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi)) {
+  const std::wstring move = L"mousemove " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y);
+  // On a busy machine the X server may take the press before the move, and the click would land
+  // where the pointer was: the press waits until the pointer is there (and moves it there again).
+  if (!RunXdotool(move))
     return false;
+  for (int i = 0; i < kPointerPolls; ++i) {
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    if (std::abs(pointer.x - at.x) <= 1 && std::abs(pointer.y - at.y) <= 1)
+      break;
+    Sleep(kPointerPollMs);
   }
-  if (pi.hThread != nullptr)
-    CloseHandle(pi.hThread);
-  if (pi.hProcess != nullptr)
-    CloseHandle(pi.hProcess);
-  return true;
+  return RunXdotool(move + L" click " + std::to_wstring(button));
 }
 
 POINT Centre(HWND window) {
