@@ -60,6 +60,10 @@ void Enforcer::EnforceTick() {
   }
 }
 
+bool Enforcer::GuardsKeyboard() const {
+  return settings_ != nullptr && settings_->PasswordStored() && !SetupShowing();
+}
+
 void Enforcer::LockScreens(LockReason reason) {
   const bool allowed = IsAllowedForeground();
   if (covers_ != nullptr) {

@@ -53,6 +53,10 @@ class Enforcer {
   bool MinimizeTaskManager();
   bool IsAllowedForeground();
   bool IsFullScreen();
+  // Whether the keyboard filter is on: once a password is stored, while the setup dialog is
+  // closed. The prompt leaves it on: anyone can open it from the tray, and a password is typed
+  // without a shortcut.
+  bool GuardsKeyboard() const;
 
   winapi::Hwnd hwndFind = nullptr;
   winapi::Hwnd foreHwnd = nullptr;

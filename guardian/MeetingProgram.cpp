@@ -6,9 +6,17 @@
 namespace guardian {
 
 bool MeetingProgram::Owns(winapi::Hwnd window) {
+  if (!Path().empty()) {
+    const unsigned long process = wm_.WindowProcessId(window);
+    if (last_ && process != 0 && last_->window == window && last_->process == process &&
+        last_->folderOf == Path()) {
+      return last_->owns;
+    }
+    const bool owns = LiesIn(wm_.ProcessImagePath(window), FolderOf(Path()));
+    last_ = Answer{window, process, Path(), owns};
+    return owns;
+  }
   const std::wstring path = wm_.ProcessImagePath(window);
-  if (!Path().empty())
-    return LiesIn(path, FolderOf(Path()));
   if (path.empty())
     return true;
   try {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "settings/Settings.h"
+#include <optional>
+
 #include "winapi/SystemApi.h"
 #include "winapi/WindowManager.h"
 
@@ -30,6 +32,15 @@ class MeetingProgram {
   settings::Settings& settings_;
   winapi::WindowManager& wm_;
   winapi::SystemApi& system_;
+  // The last answer by folder, asked again only for another window, process or remembered path:
+  // every tick asks, and reading a process's image takes three calls into the system.
+  struct Answer {
+    winapi::Hwnd window;
+    unsigned long process;
+    std::wstring folderOf;  // the path remembered when it was given
+    bool owns;
+  };
+  std::optional<Answer> last_;
 };
 
 }  // namespace guardian

@@ -34,7 +34,7 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
     : forms::Form(app),
       meetingProgram_(settings_, app.WindowManager(), system_),
       enforcer_(app.WindowManager()),
-      ticks_([this] { enforcer_.EnforceTick(); },
+      ticks_([this] { Tick(); },
              [this] { return PostMessageW(Handle(), kEventTickMessage, 0, 0) != FALSE; }) {
   CreateForm(Design());
   // White on white with white as the colour key: every pixel is transparent and lets clicks
@@ -50,6 +50,13 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
   HookWindowEvents();
   CreateTrayIcon();
   FormCreate();
+  // From the start, not from the first tick.
+  keyboard_.SetGuarding(enforcer_.GuardsKeyboard());
+}
+
+void TfrmAssistant::Tick() {
+  enforcer_.EnforceTick();
+  keyboard_.SetGuarding(enforcer_.GuardsKeyboard());
 }
 
 void TfrmAssistant::HookWindowEvents() {

@@ -1,6 +1,7 @@
 // The controller: the application's invisible main window. It carries the 200 ms timer whose every
 // tick enforces the guard, runs the same tick at once when another program's window comes to the
-// front, is created or is minimised, carries the tray icon with its menu, and owns the dialogs.
+// front, is created or is minimised, switches the keyboard filter with the guard, carries the
+// tray icon with its menu, and owns the dialogs.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "dialogs/UFrmPassword.h"
 #include "dialogs/UFrmSetup.h"
 #include "guardian/Enforcer.h"
+#include "guardian/KeyboardGuard.h"
 #include "guardian/ScreenCovers.h"
 #include "guardian/TickRunner.h"
 #include "settings/Settings.h"
@@ -67,6 +69,8 @@ class TfrmAssistant final : public forms::Form {
   void FormCreate();
   void CreateTrayIcon();
   void Timer1Timer() { ticks_.TimerTick(); }
+  // The enforcement, and the keyboard filter switched as it says.
+  void Tick();
   // Without a hook the timer alone keeps the guard.
   void HookWindowEvents();
   // The setup dialog and the prompt, created again should they be missing, and known to the tick.
@@ -83,6 +87,7 @@ class TfrmAssistant final : public forms::Form {
   // Windows 10 and later; elsewhere it answers nothing and the guard knows one desktop.
   winapi::Win32VirtualDesktops desktops_;
   Enforcer enforcer_;
+  KeyboardGuard keyboard_;
   TickRunner ticks_;
   std::unique_ptr<forms::TTimer> Timer1;
   std::vector<std::unique_ptr<forms::TWinEventHook>> windowEvents_;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The guard's cost under Wine against real windows: one enforcement tick (median and 99th
-# percentile), one unlock check (median and slowest), then the CPU use of StudyFence.exe over a
-# minute of normal running beside a bare program that only runs a 200 ms timer making the same
-# window-manager calls, and last how long Task Manager stays in front before it is minimised, over
-# trials across the tick, reported by window events as Windows does beside the tick alone.
+# percentile), one unlock check (median and slowest), the keyboard hook's answer per key (median
+# and 99th percentile, with the UI thread idle and busy in unlock checks), then the CPU use of
+# StudyFence.exe over a minute of normal running beside a bare program that only runs a 200 ms
+# timer making the same window-manager calls, and last how long Task Manager stays in front before
+# it is minimised, over trials across the tick, reported by window events as Windows does beside
+# the tick alone.
 # Wine reports no CPU time for other processes, so the CPU figures come from the Linux side
 # (/proc/PID/task/*/schedstat, in nanoseconds).
 set -euo pipefail
@@ -33,6 +35,11 @@ wine reg add 'HKLM\SOFTWARE\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D
 # The unlock check: it runs on the UI thread, and the guard waits for it.
 build_targets "$build" check_bench
 wine "$bin/check_bench.exe" "${BENCH_CHECKS:-20}"
+
+# The keyboard hook answers every key on its own thread, whatever the UI thread is doing: Windows
+# takes away a hook that answers late.
+build_targets "$build" key_bench
+wine "$bin/key_bench.exe" "${BENCH_KEYS:-10000}"
 
 wine "$bin/meeting_standin.exe" &
 sleep 2

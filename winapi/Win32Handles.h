@@ -22,6 +22,7 @@ using UniqueHbrush = Unique<NullTraits<HBRUSH, &::DeleteObject>>;
 using UniqueHicon = Unique<NullTraits<HICON, &::DestroyIcon>>;
 using UniqueHmenu = Unique<NullTraits<HMENU, &::DestroyMenu>>;
 using UniqueHwineventhook = Unique<NullTraits<HWINEVENTHOOK, &::UnhookWinEvent>>;
+using UniqueHhook = Unique<NullTraits<HHOOK, &::UnhookWindowsHookEx>>;
 // Memory the system allocated for the caller with LocalAlloc (security descriptors, SIDs as text).
 using UniqueHlocal = Unique<NullTraits<HLOCAL, &::LocalFree>>;
 

@@ -892,6 +892,49 @@ TEST(SightTick, SetupOpen_NotLookedAt) {
   EXPECT_FALSE(Logged(d.wm.log, kLockedWithButton));
 }
 
+// --- the keyboard filter's switch ----------------------------------------------------------------
+
+struct KeyboardCase {
+  const char* name;
+  std::function<void(LockDesk&)> arrange;
+  bool guarded;
+};
+
+void PrintTo(const KeyboardCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GuardsKeyboardTest : public testing::TestWithParam<KeyboardCase> {};
+
+TEST_P(GuardsKeyboardTest, AsTheTableSays) {
+  LockDesk d;
+  GetParam().arrange(d);
+  EXPECT_EQ(d.enforcer.GuardsKeyboard(), GetParam().guarded);
+}
+
+const KeyboardCase kKeyboardCases[] = {
+    {"PasswordStored_Guarded", [](LockDesk&) {}, true},
+    {"FirstRun_NotGuarded", [](LockDesk& d) { d.StorePassword(false); }, false},
+    {"DamagedPassword_Guarded",
+     [](LockDesk& d) {
+       d.Store()[settings::kPasswordValue] = {winapi::kRegSz, fakes::StringData(L"not a digest")};
+       d.inForce.Load();
+     },
+     true},
+    {"SetupOpen_NotGuarded", [](LockDesk& d) { d.setup.isShow = true; }, false},
+    // Anyone can open the prompt from the tray.
+    {"PromptOpen_Guarded", [](LockDesk& d) { d.prompt.isShow = true; }, true},
+    {"PromptOverTheSetupDialog_NotGuarded",
+     [](LockDesk& d) {
+       d.setup.isShow = true;
+       d.prompt.isShow = true;
+     },
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GuardsKeyboardTest, testing::ValuesIn(kKeyboardCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Virtual desktops: desktop 1 has the meeting window, the cover and our dialogs; the child may
 // switch to desktop 2, where the window in front is a case's own.
 struct DesktopsDesk : LockDesk {

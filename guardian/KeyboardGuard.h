@@ -1,0 +1,31 @@
+// The keyboard filter at work: the low-level hook on a thread of its own judges every key with the
+// filter, while the controller's tick says whether the guard is on.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "guardian/KeyFilter.h"
+#include "winapi/forms/KeyboardHookThread.h"
+
+namespace guardian {
+
+class KeyboardGuard {
+ public:
+  // Off until told otherwise.
+  KeyboardGuard();
+
+  // From any thread; the hook goes by it from the next key on.
+  void SetGuarding(bool on) { guarding_.store(on); }
+  // False when the system refused the hook: then every key passes.
+  bool Hooked() const { return hook_ != nullptr; }
+
+ private:
+  std::atomic<bool> guarding_{false};
+  // Only ever used on the hook's thread.
+  KeyFilter filter_;
+  // Last: the thread ends before the filter and the flag go.
+  std::unique_ptr<forms::KeyboardHookThread> hook_;
+};
+
+}  // namespace guardian
