@@ -26,4 +26,14 @@ std::wstring ReadMeetingPath(winapi::Registry& registry, const StoreKey& store) 
   }
 }
 
+std::vector<std::wstring> ReadAllowedPrograms(winapi::Registry& registry, const StoreKey& store) {
+  try {
+    if (auto value = QueryParam(registry, store, kAllowedProgramsValue))
+      return MultiStringOf(*value).value_or(std::vector<std::wstring>{});
+  } catch (const winapi::Win32Error&) {
+    // Read at start-up: none allowed is the safe answer, and the guard goes on.
+  }
+  return {};
+}
+
 }  // namespace settings

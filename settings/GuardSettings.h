@@ -1,8 +1,10 @@
 // The guard's settings beside the password, as read from a store: whether the screens lock while
-// no meeting window exists, and where the meeting program was last seen to live.
+// no meeting window exists, where the meeting program was last seen to live, and which other
+// programs may be in front.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "settings/USysParam.h"
 
@@ -14,5 +16,8 @@ bool ReadLockWithoutMeeting(winapi::Registry& registry, const StoreKey& store);
 
 // Empty when none is stored or the value cannot be read as a string.
 std::wstring ReadMeetingPath(winapi::Registry& registry, const StoreKey& store);
+// The programs allowed in front besides the meeting program. Missing, unreadable or of another
+// type: none, for a program is let in front only when it is surely meant to be.
+std::vector<std::wstring> ReadAllowedPrograms(winapi::Registry& registry, const StoreKey& store);
 
 }  // namespace settings

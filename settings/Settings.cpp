@@ -40,6 +40,7 @@ void Settings::Load() {
   password_ = ReadStoredPassword(registry_, kProtectedStore);
   lockWithoutMeeting_ = ReadLockWithoutMeeting(registry_, kProtectedStore);
   meetingPath_ = ReadMeetingPath(registry_, kProtectedStore);
+  allowedPrograms_ = ReadAllowedPrograms(registry_, kProtectedStore);
   attempts_ = ReadAttempts(registry_);
 }
 
@@ -56,6 +57,16 @@ void Settings::SaveLockWithoutMeeting(bool lock) {
 void Settings::SaveMeetingPath(const std::wstring& path) {
   WriteParam(registry_, kMeetingPathValue, path);
   meetingPath_ = path;
+}
+
+void Settings::SaveAllowedPrograms(const std::vector<std::wstring>& paths) {
+  WriteMultiParam(registry_, kAllowedProgramsValue, paths);
+  // As stored: the empty ones are left out there.
+  allowedPrograms_.clear();
+  for (const std::wstring& path : paths) {
+    if (!path.empty())
+      allowedPrograms_.push_back(path);
+  }
 }
 
 void Settings::SaveAttempts(const Attempts& attempts) {

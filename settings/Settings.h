@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "settings/AttemptLimit.h"
 #include "settings/StoredPassword.h"
@@ -26,12 +27,15 @@ class Settings {
   const std::wstring& Password() const { return password_.text; }
   bool LockWithoutMeeting() const { return lockWithoutMeeting_; }
   const std::wstring& MeetingPath() const { return meetingPath_; }
+  // Full paths of the programs allowed in front besides the meeting program's.
+  const std::vector<std::wstring>& AllowedPrograms() const { return allowedPrograms_; }
   const Attempts& attempts() const { return attempts_; }
 
   // Each throws winapi::Win32Error when the store refuses it, and then keeps the old value.
   void SavePassword(const std::wstring& stored);
   void SaveLockWithoutMeeting(bool lock);
   void SaveMeetingPath(const std::wstring& path);
+  void SaveAllowedPrograms(const std::vector<std::wstring>& paths);
   // Taken over in memory also when the store refuses it, which is ignored on purpose: the count
   // must go on either way, and the next entry tries to store it again.
   void SaveAttempts(const Attempts& attempts);
@@ -41,6 +45,7 @@ class Settings {
   StoredPassword password_;
   bool lockWithoutMeeting_ = true;
   std::wstring meetingPath_;
+  std::vector<std::wstring> allowedPrograms_;
   Attempts attempts_;
 };
 

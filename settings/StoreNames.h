@@ -15,6 +15,9 @@ inline constexpr wchar_t kPerUserKey[] = L"Software\\StudyFence";  // HKEY_CURRE
 inline constexpr wchar_t kPasswordValue[] = L"password";
 inline constexpr wchar_t kLockWithoutMeetingValue[] = L"lockWithoutMeeting";
 inline constexpr wchar_t kMeetingPathValue[] = L"meetingPath";
+// REG_MULTI_SZ: full paths of the programs whose windows may be in front besides the meeting
+// program's.
+inline constexpr wchar_t kAllowedProgramsValue[] = L"allowedPrograms";
 // Wrong entries in a row (REG_DWORD) and when the prompt takes entries again (REG_QWORD, UTC as a
 // FILETIME), so that a restart does not give the guesser a fresh start.
 inline constexpr wchar_t kFailedAttemptsValue[] = L"failedAttempts";

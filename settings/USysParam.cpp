@@ -112,6 +112,28 @@ std::optional<std::wstring> StringOf(const winapi::RegistryValue& value) {
   return StringFromRegistryData(value.data);
 }
 
+std::optional<std::vector<std::wstring>> MultiStringOf(const winapi::RegistryValue& value) {
+  if (value.type != winapi::kRegMultiSz)
+    return std::nullopt;
+  std::vector<std::wstring> strings;
+  std::wstring text;
+  for (std::size_t i = 0; i + sizeof(char16_t) <= value.data.size(); i += sizeof(char16_t)) {
+    char16_t unit;
+    std::memcpy(&unit, &value.data[i], sizeof unit);
+    if (unit != u'\0') {
+      text += static_cast<wchar_t>(unit);
+      continue;
+    }
+    if (text.empty())
+      return strings;
+    strings.push_back(std::move(text));
+    text.clear();
+  }
+  if (!text.empty())
+    strings.push_back(std::move(text));
+  return strings;
+}
+
 std::optional<std::uint32_t> DwordOf(const winapi::RegistryValue& value) {
   return NumberOf<std::uint32_t>(value, winapi::kRegDword);
 }
@@ -156,6 +178,12 @@ void WriteDwordParam(winapi::Registry& registry, const std::wstring& name, std::
 
 void WriteQwordParam(winapi::Registry& registry, const std::wstring& name, std::uint64_t value) {
   Store(registry, name, [&](winapi::RegistryKey& key) { return key.SetQwordValue(name, value); });
+}
+
+void WriteMultiParam(winapi::Registry& registry, const std::wstring& name,
+                     const std::vector<std::wstring>& strings) {
+  Store(registry, name,
+        [&](winapi::RegistryKey& key) { return key.SetMultiStringValue(name, strings); });
 }
 
 void DeleteParam(winapi::Registry& registry, const std::wstring& name) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/StoreNames.h"
 #include "winapi/Registry.h"
@@ -44,6 +45,9 @@ std::optional<winapi::RegistryValue> QueryParam(winapi::Registry& registry, cons
 std::optional<std::wstring> StringOf(const winapi::RegistryValue& value);
 std::optional<std::uint32_t> DwordOf(const winapi::RegistryValue& value);
 std::optional<std::uint64_t> QwordOf(const winapi::RegistryValue& value);
+// The strings of a REG_MULTI_SZ value, up to the empty one that ends the list (a last string
+// without its null is taken as it is); nothing for another type.
+std::optional<std::vector<std::wstring>> MultiStringOf(const winapi::RegistryValue& value);
 
 // Empty when the value is missing or zero bytes long; throws winapi::Win32Error when it cannot be
 // read, or not as a string.
@@ -59,6 +63,8 @@ std::uint32_t ReadDwordParam(winapi::Registry& registry, const StoreKey& store,
 void WriteParam(winapi::Registry& registry, const std::wstring& name, const std::wstring& value);
 void WriteDwordParam(winapi::Registry& registry, const std::wstring& name, std::uint32_t value);
 void WriteQwordParam(winapi::Registry& registry, const std::wstring& name, std::uint64_t value);
+void WriteMultiParam(winapi::Registry& registry, const std::wstring& name,
+                     const std::vector<std::wstring>& strings);
 // A value that is not there is deleted already.
 void DeleteParam(winapi::Registry& registry, const std::wstring& name);
 // Creates the protected store, or gives the one there its DACL; throws as the writes do.

@@ -29,6 +29,26 @@ constexpr unsigned long kRegQword = 11;
 
 enum class Hive { CurrentUser, LocalMachine };
 
+// REG_MULTI_SZ data: UTF-16 units, each string with its null, one more null at the end; empty
+// strings left out (see SetMultiStringValue).
+inline std::vector<std::uint8_t> MultiStringData(const std::vector<std::wstring>& strings) {
+  std::vector<std::uint8_t> data;
+  const auto unit = [&](wchar_t c) {
+    const auto u = static_cast<char16_t>(c);
+    data.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    data.push_back(static_cast<std::uint8_t>(u >> 8));
+  };
+  for (const std::wstring& text : strings) {
+    if (text.empty())
+      continue;
+    for (wchar_t c : text)
+      unit(c);
+    unit(L'\0');
+  }
+  unit(L'\0');
+  return data;
+}
+
 struct RegistryValue {
   unsigned long type = 0;
   std::vector<std::uint8_t> data;
@@ -45,6 +65,10 @@ class RegistryKey {
   virtual long SetStringValue(const std::wstring& name, const std::wstring& text) = 0;
   virtual long SetDwordValue(const std::wstring& name, std::uint32_t value) = 0;
   virtual long SetQwordValue(const std::wstring& name, std::uint64_t value) = 0;
+  // Stores the strings as REG_MULTI_SZ: each with its null, and one more null at the end. An empty
+  // string would end the list early, so empty ones are left out.
+  virtual long SetMultiStringValue(const std::wstring& name,
+                                   const std::vector<std::wstring>& strings) = 0;
   virtual long DeleteValue(const std::wstring& name) = 0;
 };
 

@@ -58,6 +58,13 @@ class Win32RegistryKey final : public RegistryKey {
                           reinterpret_cast<const BYTE*>(&data), sizeof data);
   }
 
+  long SetMultiStringValue(const std::wstring& name,
+                           const std::vector<std::wstring>& strings) override {
+    const std::vector<std::uint8_t> data = MultiStringData(strings);
+    return RegSetValueExW(key_.get(), name.c_str(), 0, REG_MULTI_SZ, data.data(),
+                          static_cast<DWORD>(data.size()));
+  }
+
   long DeleteValue(const std::wstring& name) override {
     return RegDeleteValueW(key_.get(), name.c_str());
   }

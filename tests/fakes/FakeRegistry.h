@@ -134,6 +134,15 @@ class FakeRegistry final : public winapi::Registry {
       return winapi::kErrorSuccess;
     }
 
+    long SetMultiStringValue(const std::wstring& name,
+                             const std::vector<std::wstring>& strings) override {
+      ++registry_.writes;
+      if (registry_.setError != winapi::kErrorSuccess)
+        return registry_.setError;
+      values_[name] = {winapi::kRegMultiSz, winapi::MultiStringData(strings)};
+      return winapi::kErrorSuccess;
+    }
+
     long DeleteValue(const std::wstring& name) override {
       if (registry_.deleteError != winapi::kErrorSuccess)
         return registry_.deleteError;

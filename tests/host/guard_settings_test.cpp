@@ -100,6 +100,33 @@ TEST(SaveLockWithoutMeeting, StoresADwordOfOneOrZero_AndAFailureKeepsTheOld) {
   EXPECT_TRUE(inForce.LockWithoutMeeting());
 }
 
+// Allowed programs: as stored, or none at all when the value is not a list or cannot be read.
+TEST(AllowedPrograms, ReadAsStored_NoneFromAValueOfAnotherType_AndAFailedSaveKeepsTheOld) {
+  FakeRegistry registry;
+  settings::Settings inForce(registry);
+  inForce.SaveAllowedPrograms({L"C:\\Windows\\System32\\calc.exe", L""});
+  EXPECT_EQ(Stored(registry)[settings::kAllowedProgramsValue].type, winapi::kRegMultiSz);
+  settings::Settings reread(registry);
+  reread.Load();
+  EXPECT_EQ(reread.AllowedPrograms(),
+            std::vector<std::wstring>{L"C:\\Windows\\System32\\calc.exe"});
+
+  registry.setError = kAccessDenied;
+  EXPECT_EQ(testing_support::ErrorCodeOf([&] { reread.SaveAllowedPrograms({}); }), kAccessDenied);
+  EXPECT_EQ(reread.AllowedPrograms().size(), 1u);
+  registry.setError = 0;
+
+  Stored(registry)[settings::kAllowedProgramsValue] = {winapi::kRegSz,
+                                                       fakes::StringData(L"C:\\x.exe")};
+  reread.Load();
+  EXPECT_TRUE(reread.AllowedPrograms().empty());
+  Stored(registry)[settings::kAllowedProgramsValue] = {winapi::kRegMultiSz,
+                                                       winapi::MultiStringData({L"C:\\x.exe"})};
+  registry.queryError = kAccessDenied;
+  reread.Load();
+  EXPECT_TRUE(reread.AllowedPrograms().empty());
+}
+
 // The meeting program as the guard learns it from the windows it finds.
 class MeetingProgramTest : public testing::Test {
  protected:

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/common/ErrorCode.h"
 #include "fakes/FakeRegistry.h"
@@ -157,6 +159,65 @@ TEST_F(SettingsStoreTest, WriteParam_StoresRegSzWithTerminatorInTheAdminOnlyStor
   EXPECT_EQ(Stored()[L"password"].data, StringData(L"ABC"));
   EXPECT_EQ(Read(L"password"), L"ABC");
 }
+
+// REG_MULTI_SZ as the registry keeps it: each string with its null, one more at the end. Read
+// back the same; an empty string cannot be stored (it would end the list), so none is.
+TEST_F(SettingsStoreTest, WriteMultiParam_StoresEachStringAndTheEndMark_ReadsBackTheSame) {
+  settings::WriteMultiParam(registry, L"allowedPrograms", {L"C:\\a.exe", L"", L"计算器.exe"});
+
+  ASSERT_EQ(registry.opens.size(), 1u);
+  EXPECT_TRUE(registry.opens[0].adminOnly);
+  const winapi::RegistryValue stored = Stored()[L"allowedPrograms"];
+  EXPECT_EQ(stored.type, winapi::kRegMultiSz);
+  std::vector<std::uint8_t> expected = StringData(L"C:\\a.exe");
+  const std::vector<std::uint8_t> second = StringData(L"计算器.exe");
+  expected.insert(expected.end(), second.begin(), second.end());
+  expected.insert(expected.end(), 2, 0);
+  EXPECT_EQ(stored.data, expected);
+  EXPECT_EQ(settings::MultiStringOf(stored),
+            (std::vector<std::wstring>{L"C:\\a.exe", L"计算器.exe"}));
+}
+
+struct MultiReadCase {
+  const char* name;
+  winapi::RegistryValue value;
+  std::optional<std::vector<std::wstring>> expected;
+};
+
+class MultiStringOfTest : public testing::TestWithParam<MultiReadCase> {};
+
+TEST_P(MultiStringOfTest, ReadsTheListUpToItsEnd) {
+  EXPECT_EQ(settings::MultiStringOf(GetParam().value), GetParam().expected);
+}
+
+std::vector<std::uint8_t> Units(std::initializer_list<char16_t> units) {
+  std::vector<std::uint8_t> data;
+  for (char16_t u : units) {
+    data.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    data.push_back(static_cast<std::uint8_t>(u >> 8));
+  }
+  return data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, MultiStringOfTest,
+    testing::Values(
+        MultiReadCase{"Empty", {winapi::kRegMultiSz, {}}, std::vector<std::wstring>{}},
+        MultiReadCase{
+            "OnlyTheEndMark", {winapi::kRegMultiSz, Units({0})}, std::vector<std::wstring>{}},
+        // Written by hand without the last null: the last string still counts.
+        MultiReadCase{"LastStringWithoutItsNull",
+                      {winapi::kRegMultiSz, Units({u'a', 0, u'b'})},
+                      std::vector<std::wstring>{L"a", L"b"}},
+        // Whatever follows the end mark is not part of the list.
+        MultiReadCase{"StopsAtTheEndMark",
+                      {winapi::kRegMultiSz, Units({u'a', 0, 0, u'b', 0, 0})},
+                      std::vector<std::wstring>{L"a"}},
+        MultiReadCase{"OddByteIgnored",
+                      {winapi::kRegMultiSz, {u'a', 0, 0, 0, 7}},
+                      std::vector<std::wstring>{L"a"}},
+        MultiReadCase{"ARegSzIsNoList", {winapi::kRegSz, StringData(L"a")}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, WriteParam_OpenFails_RaisesOpenError) {
   registry.openError = kAccessDenied;
