@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "guardian/CoverLayout.h"
+#include "guardian/TakeForeground.h"
 
 namespace guardian {
 
@@ -45,9 +46,14 @@ void Enforcer::EnforceTick() {
     return;
   }
 
-  const bool allowed = IsAllowedForeground();
+  const Front front = ClassifyFront();
+  const bool allowed = Exempt(front);
   if (!allowed) {
     wm_.SetWindowPos(hwndFind, winapi::kHwndTopmost, 0, 0, 0, 0, kForeignZOrderFlags);
+  } else if (front == Front::MeetingProgram) {
+    // Right beneath it, out of the always-on-top group: pinned by an earlier tick, the meeting
+    // window would still cover the meeting program's chat or dialog.
+    wm_.SetWindowPos(hwndFind, foreHwnd, 0, 0, 0, 0, kForeignZOrderFlags | winapi::kSwpNoActivate);
   }
   // Independent of the exemption: a minimised meeting window is restored even behind the taskbar.
   if (!IsFullScreen()) {
@@ -58,14 +64,33 @@ void Enforcer::EnforceTick() {
   if (PromptShowing()) {
     wm_.SetWindowPos(PromptWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
   }
+  // A closed meeting window with the lock off leaves the PC free.
+  if (meeting == MeetingWindow::Present)
+    PutAway(front, /*toMeetingWindow=*/true);
 }
 
-bool Enforcer::GuardsKeyboard() const {
+bool Enforcer::Guarding() const {
   return settings_ != nullptr && settings_->PasswordStored() && !SetupShowing();
 }
 
+void Enforcer::PutAway(Front front, bool toMeetingWindow) {
+  if (!Guarding())
+    return;
+  if (Minimized(front)) {
+    // The owner goes with its dialogs; minimised alone, an owned window would leave it in front.
+    const winapi::Hwnd root = wm_.RootOwner(foreHwnd);
+    wm_.PostMessageW(root != nullptr ? root : foreHwnd, winapi::kWmSysCommand, winapi::kScMinimize,
+                     0);
+  }
+  // A window that refuses to be minimised stays behind the raised meeting window, without the
+  // keyboard.
+  if (toMeetingWindow && LosesForeground(front))
+    TakeForeground(wm_, hwndFind);
+}
+
 void Enforcer::LockScreens(LockReason reason) {
-  const bool allowed = IsAllowedForeground();
+  const Front front = ClassifyFront();
+  const bool allowed = Exempt(front);
   if (covers_ != nullptr) {
     // A hidden taskbar (Wine shows none outside its virtual desktop) leaves nothing to keep free.
     winapi::Rect taskbar;
@@ -79,6 +104,8 @@ void Enforcer::LockScreens(LockReason reason) {
   if (PromptShowing()) {
     wm_.SetWindowPos(PromptWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
   }
+  // No meeting window in view to take the keyboard: the covers never take it.
+  PutAway(front, /*toMeetingWindow=*/false);
 }
 
 MeetingWindow Enforcer::MeetingWindowState() {
@@ -156,25 +183,49 @@ void Enforcer::RefreshTrayWnd() {
     FindTrayWnd();
 }
 
-bool Enforcer::IsAllowedForeground() {
+Front Enforcer::ClassifyFront() {
   RefreshTrayWnd();
   foreHwnd = wm_.GetForegroundWindow();
-  wchar_t className[winapi::kClassNameMax + 1] = {};
-  wm_.GetClassNameW(foreHwnd, className, winapi::kClassNameMax);
-
-  if (foreHwnd == hwndFind)
-    return true;
-  if (foreHwnd == PromptWindow())
-    return true;
-  if (foreHwnd == SetupWindow())
-    return true;
-  if (foreHwnd == TrayWnd)
-    return true;
   // The tray menu is in the always-on-top group too: a meeting window raised while it is open
   // would hide it, and the parent would choose blind.
   if (trayMenuOpen)
-    return true;
-  return std::wcscmp(className, kOverflowClass) == 0;
+    return Front::Shell;
+  if (foreHwnd == nullptr)
+    return Front::Nothing;
+  if (foreHwnd == hwndFind)
+    return Front::MeetingWindow;
+  if (foreHwnd == PromptWindow() || foreHwnd == SetupWindow())
+    return Front::Dialog;
+  if (foreHwnd == TrayWnd)
+    return Front::Shell;
+  wchar_t className[winapi::kClassNameMax + 1] = {};
+  wm_.GetClassNameW(foreHwnd, className, winapi::kClassNameMax);
+  const auto is = [&](const wchar_t* name) { return std::wcscmp(className, name) == 0; };
+  if (is(kOverflowClass))
+    return Front::Shell;
+  if (is(kTaskManagerClass))
+    return Front::TaskManager;
+  for (const wchar_t* name : kInputMethodClasses) {
+    if (is(name))
+      return Front::InputMethod;
+  }
+  for (const wchar_t* name : kDesktopClasses) {
+    if (is(name))
+      return Front::Desktop;
+  }
+  if (owners_ == nullptr)
+    return Front::Other;
+  switch (owners_->OwnerOf(foreHwnd)) {
+    case Owner::ThisProcess:
+      return Front::OwnWindow;
+    case Owner::ThisProgram:
+      return Front::Dialog;
+    case Owner::Allowed:
+      return Front::MeetingProgram;
+    case Owner::Other:
+      break;
+  }
+  return Front::Other;
 }
 
 bool Enforcer::IsFullScreen() {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "guardian/Covers.h"
+#include "guardian/FrontWindow.h"
 #include "guardian/GuardedDialog.h"
 #include "guardian/LockDecision.h"
 #include "guardian/MeetingProgram.h"
 #include "guardian/MeetingSight.h"
+#include "guardian/WindowOwners.h"
 #include "settings/Settings.h"
 #include "winapi/VirtualDesktops.h"
 #include "winapi/WindowManager.h"
@@ -20,6 +22,15 @@ inline constexpr wchar_t kMeetingChildClass[] = L"TxGuiFoundation";
 inline constexpr wchar_t kTaskManagerClass[] = L"TaskManagerWindow";
 inline constexpr wchar_t kTaskbarClass[] = L"Shell_TrayWnd";
 inline constexpr wchar_t kOverflowClass[] = L"NotifyIconOverflowWindow";
+// Windows that come to the front to take input for another window, and are left there.
+inline constexpr const wchar_t* kInputMethodClasses[] = {
+    L"OSKMainClass",       // the on-screen keyboard
+    L"IPTip_Main_Window",  // the touch keyboard
+    L"MSCTFIME UI",        // an input method's composition and candidate windows
+    L"IME",
+};
+// The desktop's windows: nothing to minimise.
+inline constexpr const wchar_t* kDesktopClasses[] = {L"Progman", L"WorkerW"};
 // A meeting window that leaves at most this much free at the bottom still counts as full screen.
 inline constexpr long kBottomAllowance = 100;
 
@@ -43,6 +54,8 @@ class Enforcer {
   void AttachMeetingProgram(MeetingProgram* program) { program_ = program; }
   // The settings in force. Without them no password is stored, so nothing is locked.
   void AttachSettings(const settings::Settings* settings) { settings_ = settings; }
+  // Without it every window but the guard's dialogs and the shell's counts as another program's.
+  void AttachWindowOwners(WindowOwners* owners) { owners_ = owners; }
   // Without it, or where the system has none, there is one desktop and nothing to follow.
   void AttachVirtualDesktops(winapi::VirtualDesktops* desktops) { desktops_ = desktops; }
 
@@ -51,12 +64,14 @@ class Enforcer {
   void FindTrayWnd();
   void FindMeetingWindow();
   bool MinimizeTaskManager();
-  bool IsAllowedForeground();
+  bool IsAllowedForeground() { return Exempt(ClassifyFront()); }
+  // Sets foreHwnd to the window in front, and says what it is.
+  Front ClassifyFront();
   bool IsFullScreen();
   // Whether the keyboard filter is on: once a password is stored, while the setup dialog is
   // closed. The prompt leaves it on: anyone can open it from the tray, and a password is typed
   // without a shortcut.
-  bool GuardsKeyboard() const;
+  bool GuardsKeyboard() const { return Guarding(); }
 
   winapi::Hwnd hwndFind = nullptr;
   winapi::Hwnd foreHwnd = nullptr;
@@ -69,6 +84,12 @@ class Enforcer {
 
  private:
   bool SetupShowing() const { return setup_ != nullptr && setup_->isShow; }
+  // Once a password is stored, while the setup dialog is closed: what the keyboard filter and
+  // putting other programs away follow. Without a password anyone may open the settings anyway.
+  bool Guarding() const;
+  // Another program's window in front is minimised; what is left in front but must not keep the
+  // keyboard loses the foreground to the meeting window, when there is one in view.
+  void PutAway(Front front, bool toMeetingWindow);
   // Started at logon the program may run before the taskbar exists, and a restarted shell brings
   // a new one: look it up again whenever the one known is missing or gone.
   void RefreshTrayWnd();
@@ -97,6 +118,7 @@ class Enforcer {
   MeetingProgram* program_ = nullptr;
   winapi::VirtualDesktops* desktops_ = nullptr;
   const settings::Settings* settings_ = nullptr;
+  WindowOwners* owners_ = nullptr;
   MeetingSight sight_;
 };
 

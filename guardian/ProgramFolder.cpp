@@ -38,4 +38,14 @@ bool LiesIn(const std::wstring& path, const std::wstring& folder) {
   return IsSeparator(path[base.size()]);
 }
 
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!SameCharacter(a[i], b[i]))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace guardian

@@ -13,4 +13,7 @@ std::wstring FolderOf(const std::wstring& path);
 // regard to case, either slash). A folder whose name only begins with the other's is not in it.
 bool LiesIn(const std::wstring& path, const std::wstring& folder);
 
+// Whether both name the same file, compared as Windows compares paths.
+bool SamePath(const std::wstring& a, const std::wstring& b);
+
 }  // namespace guardian

@@ -33,6 +33,8 @@ bool IsTopLevel(HWND window) {
 TfrmAssistant::TfrmAssistant(forms::TApplication& app)
     : forms::Form(app),
       meetingProgram_(settings_, app.WindowManager(), system_),
+      windowOwners_(app.WindowManager(), settings_, GetCurrentProcessId(),
+                    system_.GetModuleFileNameW()),
       enforcer_(app.WindowManager()),
       ticks_([this] { Tick(); },
              [this] { return PostMessageW(Handle(), kEventTickMessage, 0, 0) != FALSE; }) {
@@ -44,6 +46,7 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
   enforcer_.AttachSettings(&settings_);
   enforcer_.AttachCovers(&covers_);
   enforcer_.AttachMeetingProgram(&meetingProgram_);
+  enforcer_.AttachWindowOwners(&windowOwners_);
   enforcer_.AttachVirtualDesktops(&desktops_);
   covers_.OnButtonClick = [this] { StartMeetingProgram(); };
   Timer1 = std::make_unique<forms::TTimer>(Handle(), kTimer1Id, kTimer1Interval);

@@ -84,6 +84,7 @@ class TfrmAssistant final : public forms::Form {
   // Before the enforcer, which places them and reports the meeting windows it finds.
   ScreenCovers covers_;
   MeetingProgram meetingProgram_;
+  WindowOwners windowOwners_;
   // Windows 10 and later; elsewhere it answers nothing and the guard knows one desktop.
   winapi::Win32VirtualDesktops desktops_;
   Enforcer enforcer_;

@@ -208,4 +208,30 @@ void Win32WindowManager::MakeSeen(Hwnd window, const WindowSight& sight) {
     ::SetWindowRgn(window, nullptr, TRUE);
 }
 
+Hwnd Win32WindowManager::RootOwner(Hwnd window) {
+  return ::GetAncestor(window, GA_ROOTOWNER);
+}
+
+unsigned long Win32WindowManager::WindowThreadId(Hwnd window) {
+  return ::GetWindowThreadProcessId(window, nullptr);
+}
+
+bool Win32WindowManager::IsHungAppWindow(Hwnd window) {
+  return ::IsHungAppWindow(window) != FALSE;
+}
+
+bool Win32WindowManager::SetForegroundWindow(Hwnd window) {
+  return ::SetForegroundWindow(window) != FALSE;
+}
+
+void Win32WindowManager::SendNeutralInput() {
+  INPUT input{};
+  input.type = INPUT_MOUSE;  // and no movement, no buttons, no wheel
+  ::SendInput(1, &input, sizeof input);
+}
+
+bool Win32WindowManager::AttachThreadInput(unsigned long thread, bool attach) {
+  return ::AttachThreadInput(::GetCurrentThreadId(), thread, attach ? TRUE : FALSE) != FALSE;
+}
+
 }  // namespace winapi

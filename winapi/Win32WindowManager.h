@@ -27,6 +27,12 @@ class Win32WindowManager final : public WindowManager {
                     std::intptr_t lParam) override;
   bool ShowWindow(Hwnd window, int command) override;
   long SetWindowLongW(Hwnd window, int index, long value) override;
+  Hwnd RootOwner(Hwnd window) override;
+  unsigned long WindowThreadId(Hwnd window) override;
+  bool IsHungAppWindow(Hwnd window) override;
+  bool SetForegroundWindow(Hwnd window) override;
+  void SendNeutralInput() override;
+  bool AttachThreadInput(unsigned long thread, bool attach) override;
   WindowSight SightOf(Hwnd window) override;
   void MakeSeen(Hwnd window, const WindowSight& sight) override;
 };

@@ -108,6 +108,21 @@ class WindowManager {
                             std::intptr_t lParam) = 0;
   virtual bool ShowWindow(Hwnd window, int command) = 0;
   virtual long SetWindowLongW(Hwnd window, int index, long value) = 0;
+  // The window at the root of its chain of owners (itself when it has none); null when it is gone.
+  virtual Hwnd RootOwner(Hwnd window) = 0;
+  // The id of the thread that made the window; 0 when it is gone.
+  virtual unsigned long WindowThreadId(Hwnd window) = 0;
+  // Whether the window's thread has not taken its messages for a while.
+  virtual bool IsHungAppWindow(Hwnd window) = 0;
+  // Whether the system made the window the foreground one. Windows refuses a process that is
+  // not in front and has not had the last input: the foreground lock.
+  virtual bool SetForegroundWindow(Hwnd window) = 0;
+  // Input that does nothing (a mouse event without movement or buttons): a process that sent the
+  // last input may move the foreground.
+  virtual void SendNeutralInput() = 0;
+  // Shares (or stops sharing) the calling thread's input state with the thread's; a thread
+  // attached to the foreground one may move the foreground.
+  virtual bool AttachThreadInput(unsigned long thread, bool attach) = 0;
   // A window that is gone answers as seen: the caller learns of that otherwise.
   virtual WindowSight SightOf(Hwnd window) = 0;
   // Puts right what can be put right on another program's window, without activating it: shown,

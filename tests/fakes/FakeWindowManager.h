@@ -28,10 +28,19 @@ class FakeWindowManager final : public winapi::WindowManager {
     winapi::WindowSight sight;  // besides `visible`
     // What MakeSeen can put right; a cloak never can.
     bool staysHidden = false;
+    winapi::Hwnd owner = nullptr;
+    bool hung = false;
+    bool minimizable = true;  // SC_MINIMIZE honoured
+    bool minimized = false;
   };
 
   // The process every window belongs to unless a test says otherwise.
   static constexpr unsigned long kOtherProcess = 100;
+  // The guard's own process and thread: the caller of every request.
+  static constexpr unsigned long kOwnProcess = 1;
+  static constexpr unsigned long kOwnThread = 10;
+  // A window's thread: one per process, numbered after it.
+  static unsigned long ThreadOf(unsigned long process) { return process * 10; }
 
   FakeWindowManager() { desktop_ = Add({"desktop", L"", L"#32769", nullptr, {0, 0, 1280, 800}}); }
 
@@ -51,6 +60,8 @@ class FakeWindowManager final : public winapi::WindowManager {
     return Add({owner.name + ".child", title, className, parent, {}, owner.processId});
   }
   void Remove(winapi::Hwnd handle) {
+    if (foreground == handle)
+      foreground = nullptr;
     windows_.erase(handle);
     std::erase(order_, handle);
   }
@@ -66,6 +77,12 @@ class FakeWindowManager final : public winapi::WindowManager {
   }
 
   winapi::Hwnd foreground = nullptr;
+  // Windows' foreground lock: while on, SetForegroundWindow from the guard works only when the
+  // window in front is its own, when nothing is in front, when it sent the last input, or while
+  // its thread is attached to the front window's thread. Off, it always works (as under Wine).
+  bool foregroundLock = false;
+  // Whether the guard's own input lifts the lock; Windows may still refuse (a child typing).
+  bool neutralInputLifts = true;
   std::vector<std::string> log;
   winapi::MonitorList monitors{{0, 0, 1280, 800}};
 
@@ -183,8 +200,72 @@ class FakeWindowManager final : public winapi::WindowManager {
                        : wParam == winapi::kScMinimize  ? "SC_MINIMIZE"
                                                         : "WM_SYSCOMMAND";
     log.push_back("PostMessage " + Name(window) + " " + what);
-    return windows_.contains(window);
+    auto it = windows_.find(window);
+    if (it == windows_.end())
+      return false;
+    // As DefWindowProc would, later: the fake does it at once.
+    if (message == winapi::kWmSysCommand && wParam == winapi::kScMinimize && it->second.minimizable)
+      it->second.minimized = true;
+    return true;
   }
+
+  winapi::Hwnd RootOwner(winapi::Hwnd window) override {
+    auto it = windows_.find(window);
+    if (it == windows_.end())
+      return nullptr;
+    while (it->second.owner != nullptr && windows_.contains(it->second.owner))
+      it = windows_.find(it->second.owner);
+    return it->first;
+  }
+  unsigned long WindowThreadId(winapi::Hwnd window) override {
+    auto it = windows_.find(window);
+    return it == windows_.end() ? 0 : ThreadOf(it->second.processId);
+  }
+  bool IsHungAppWindow(winapi::Hwnd window) override {
+    auto it = windows_.find(window);
+    return it != windows_.end() && it->second.hung;
+  }
+  bool SetForegroundWindow(winapi::Hwnd window) override {
+    log.push_back("SetForegroundWindow " + Name(window));
+    if (!windows_.contains(window))
+      return false;
+    const unsigned long front = WindowProcessId(foreground);
+    const bool granted = !foregroundLock || foreground == nullptr || front == kOwnProcess ||
+                         lastInputOwn_ || (attachedTo_ != 0 && attachedTo_ == ThreadOf(front));
+    if (!granted)
+      return false;
+    foreground = window;
+    // The rights go with the front: the process now in front gets the next input.
+    lastInputOwn_ = false;
+    return true;
+  }
+  void SendNeutralInput() override {
+    log.push_back("SendNeutralInput");
+    lastInputOwn_ = neutralInputLifts;
+  }
+  bool AttachThreadInput(unsigned long thread, bool attach) override {
+    log.push_back(std::string(attach ? "AttachThreadInput " : "DetachThreadInput ") +
+                  std::to_string(thread));
+    if (thread == 0)
+      return false;
+    attachedTo_ = attach ? thread : 0;
+    return true;
+  }
+  // Input from anyone else: what a child types or clicks.
+  void UserInput() { lastInputOwn_ = false; }
+  void SetOwner(winapi::Hwnd window, winapi::Hwnd owner) { windows_[window].owner = owner; }
+  void SetHung(winapi::Hwnd window, bool hung) { windows_[window].hung = hung; }
+  void SetProcess(winapi::Hwnd window, unsigned long process) {
+    windows_[window].processId = process;
+  }
+  void SetMinimizable(winapi::Hwnd window, bool minimizable) {
+    windows_[window].minimizable = minimizable;
+  }
+  bool Minimized(winapi::Hwnd window) const {
+    auto it = windows_.find(window);
+    return it != windows_.end() && it->second.minimized;
+  }
+  bool Attached() const { return attachedTo_ != 0; }
 
   winapi::WindowSight SightOf(winapi::Hwnd window) override {
     auto it = windows_.find(window);
@@ -248,12 +329,12 @@ class FakeWindowManager final : public winapi::WindowManager {
     return "closed#" + gone;
   }
 
-  static std::string InsertAfter(winapi::Hwnd h) {
+  std::string InsertAfter(winapi::Hwnd h) const {
     if (h == winapi::kHwndTopmost)
       return "TOPMOST";
     if (h == winapi::kHwndNoTopmost)
       return "NOTOPMOST";
-    return "other";
+    return "after " + Name(h);
   }
 
   static std::string FlagsText(unsigned flags) {
@@ -277,6 +358,8 @@ class FakeWindowManager final : public winapi::WindowManager {
   std::vector<winapi::Hwnd> order_;
   winapi::Hwnd desktop_ = nullptr;
   int next_ = 0;
+  bool lastInputOwn_ = false;
+  unsigned long attachedTo_ = 0;
 };
 
 }  // namespace fakes

@@ -12,6 +12,7 @@
 #include "fakes/FakeVirtualDesktops.h"
 #include "fakes/FakeWindowManager.h"
 #include "guardian/CoverTexts.h"
+#include "guardian/TakeForeground.h"
 #include "settings/Settings.h"
 #include "settings/USysParam.h"
 
@@ -55,6 +56,8 @@ struct Desktop {
   Desktop() {
     setup.handle = wm.AddTopLevel("setup", L"StudyFence设置", L"TFrmSetup");
     prompt.handle = wm.AddTopLevel("prompt", L"输入解锁密码", L"TFrmPassword");
+    for (Hwnd own : {controller, setup.handle, prompt.handle})
+      wm.SetProcess(own, fakes::FakeWindowManager::kOwnProcess);
     enforcer.TrayWnd = tray;
     enforcer.AttachDialogs(&setup, &prompt);
     wm.foreground = other;
@@ -555,6 +558,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IsFullScreenOnTwoMonitorsTest,
 // --- every screen locked without a meeting window ------------------------------------------------
 
 constexpr wchar_t kMeetingExe[] = L"C:\\Program Files\\Tencent\\WeMeet\\wemeetapp.exe";
+constexpr wchar_t kGuardExe[] = L"C:\\Program Files\\StudyFence\\StudyFence.exe";
 constexpr wchar_t kStoredPassword[] = L"5EBE2294ECD0E0F08EAB7690D2A6EE69";
 const std::string kLockedWithButton =
     "Covers " + Text(kFirst) + " raised \"open the meeting program\" with its button";
@@ -569,10 +573,12 @@ struct LockDesk : Desktop {
   fakes::FakeSystemApi system;
   settings::Settings inForce{registry};
   guardian::MeetingProgram program{inForce, wm, system};
+  guardian::WindowOwners owners{wm, inForce, fakes::FakeWindowManager::kOwnProcess, kGuardExe};
 
   LockDesk() {
     enforcer.AttachCovers(&covers);
     enforcer.AttachMeetingProgram(&program);
+    enforcer.AttachWindowOwners(&owners);
     enforcer.AttachSettings(&inForce);
     StorePassword(true);
     system.files.insert(kMeetingExe);
@@ -600,6 +606,8 @@ struct LockDesk : Desktop {
     meeting = AddMeetingOfProgram();
     enforcer.EnforceTick();
     wm.Remove(meeting);
+    // The child's window in front again.
+    wm.foreground = other;
     wm.log.clear();
   }
 };
@@ -656,6 +664,11 @@ TEST_P(LockDecisionTest, CoversAndMessage) {
 
 using guardian::MeetingWindow;
 const std::string kTaskbarLifted = "SetWindowPos tray TOPMOST NOMOVE NOSIZE NOACTIVATE ASYNC";
+// The child's window in front while the guard guards: minimised, and the keyboard given to the
+// meeting window when there is one in view.
+const std::string kOtherPutAway = "PostMessage other SC_MINIMIZE";
+const std::string kNeutralInput = "SendNeutralInput";
+const std::string kMeetingToFront = "SetForegroundWindow meeting";
 
 const LockDecisionCase kLockDecisionCases[] = {
     {"NeverSeen_Locked",
@@ -663,9 +676,19 @@ const LockDecisionCase kLockDecisionCases[] = {
      false,
      MeetingWindow::NeverSeen,
      true,
-     {kLockedWithButton, kTaskbarLifted}},
-    {"Gone_Locked", true, false, MeetingWindow::Gone, true, {kLockedWithButton, kTaskbarLifted}},
-    {"Present_Guarded", true, false, MeetingWindow::Present, true, {kRaiseMeeting, kNoCovers}},
+     {kLockedWithButton, kTaskbarLifted, kOtherPutAway}},
+    {"Gone_Locked",
+     true,
+     false,
+     MeetingWindow::Gone,
+     true,
+     {kLockedWithButton, kTaskbarLifted, kOtherPutAway}},
+    {"Present_Guarded",
+     true,
+     false,
+     MeetingWindow::Present,
+     true,
+     {kRaiseMeeting, kNoCovers, kOtherPutAway, kNeutralInput, kMeetingToFront}},
     // First run: nothing to unlock with yet.
     {"NoPassword_NeverSeen_NotLocked", false, false, MeetingWindow::NeverSeen, true, {kNoCovers}},
     {"NoPassword_Gone_AsWithoutTheLock",
@@ -693,7 +716,7 @@ const LockDecisionCase kLockDecisionCases[] = {
      false,
      MeetingWindow::Present,
      false,
-     {kRaiseMeeting, kNoCovers}},
+     {kRaiseMeeting, kNoCovers, kOtherPutAway, kNeutralInput, kMeetingToFront}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockDecisionTest, testing::ValuesIn(kLockDecisionCases),
@@ -723,27 +746,27 @@ TEST_P(LockTickTest, MakesExactlyTheseRequests) {
 const LockCase kLockCases[] = {
     {"ProgramNeverSeen_AParentIsAskedAndTheButtonDisabled",
      [](LockDesk&) {},
-     {kLockedAskingAParent, kTaskbarLifted}},
+     {kLockedAskingAParent, kTaskbarLifted, kOtherPutAway}},
     {"ProgramFileGone_AParentIsAsked",
      [](LockDesk& d) {
        d.MeetingClosed();
        d.system.files.clear();
      },
-     {kLockedAskingAParent, kTaskbarLifted}},
+     {kLockedAskingAParent, kTaskbarLifted, kOtherPutAway}},
     {"TaskbarAtTheBottom_LeftFree",
      [](LockDesk& d) {
        d.MeetingClosed();
        d.wm.SetRect(d.tray, {0, 760, 1280, 800});
      },
-     {"Covers (0,0)-(1280,760) raised \"open the meeting program\" with its button",
-      kTaskbarLifted}},
+     {"Covers (0,0)-(1280,760) raised \"open the meeting program\" with its button", kTaskbarLifted,
+      kOtherPutAway}},
     {"TaskbarHidden_WholeMonitor",
      [](LockDesk& d) {
        d.MeetingClosed();
        d.wm.SetRect(d.tray, {0, 760, 1280, 800});
        d.wm.SetVisible(d.tray, false);
      },
-     {kLockedWithButton, kTaskbarLifted}},
+     {kLockedWithButton, kTaskbarLifted, kOtherPutAway}},
     // The primary monitor's cover has the message, wherever the system lists it.
     {"TwoMonitors_BothCoveredThePrimaryFirst",
      [](LockDesk& d) {
@@ -752,7 +775,7 @@ const LockCase kLockCases[] = {
      },
      {"Covers " + Text(kFirst) + " " + Text(kSecond) +
           " raised \"open the meeting program\" with its button",
-      kTaskbarLifted}},
+      kTaskbarLifted, kOtherPutAway}},
     {"TaskManagerInFront_StillMinimised",
      [](LockDesk& d) {
        d.AddTaskManager();
@@ -761,7 +784,7 @@ const LockCase kLockCases[] = {
      {kMinimiseTaskManager, kLockedAskingAParent, kTaskbarLifted}},
     {"PromptShowing_RaisedAboveTheCovers",
      [](LockDesk& d) { d.prompt.isShow = true; },
-     {kLockedAskingAParent, kTaskbarLifted, kRaisePrompt}},
+     {kLockedAskingAParent, kTaskbarLifted, kRaisePrompt, kOtherPutAway}},
     {"PromptInFront_CoversNotRaisedOverIt",
      [](LockDesk& d) {
        d.enforcer.EnforceTick();
@@ -781,7 +804,7 @@ const LockCase kLockCases[] = {
        d.enforcer.EnforceTick();
        d.meeting = d.AddMeetingOfProgram();
      },
-     {kRaiseMeeting, kNoCovers}},
+     {kRaiseMeeting, kNoCovers, kOtherPutAway, kNeutralInput, kMeetingToFront}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockTickTest, testing::ValuesIn(kLockCases),
@@ -989,10 +1012,13 @@ const std::string kLockedOtherDesktop =
     "Covers " + Text(kFirst) + " raised \"back to the class's desktop\"";
 
 const DesktopsCase kDesktopsCases[] = {
-    {"MeetingOnTheDesktopInView_Guarded", [](DesktopsDesk&) {}, {kRaiseMeeting, kNoCovers}, {}},
+    {"MeetingOnTheDesktopInView_Guarded",
+     [](DesktopsDesk&) {},
+     {kRaiseMeeting, kNoCovers, kOtherPutAway, kNeutralInput, kMeetingToFront},
+     {}},
     {"MeetingOnAnotherDesktop_ThisOneCoveredAndTheCoverBroughtHere",
      [](DesktopsDesk& d) { d.SwitchToSecondDesktop(); },
-     {kLockedOtherDesktop, kTaskbarLifted},
+     {kLockedOtherDesktop, kTaskbarLifted, kOtherPutAway},
      {"cover"}},
     // Only the meeting window itself is on another desktop: the lock for a closed meeting
     // program is the parent's choice, this one is not.
@@ -1001,7 +1027,7 @@ const DesktopsCase kDesktopsCases[] = {
        d.SwitchToSecondDesktop();
        d.inForce.SaveLockWithoutMeeting(false);
      },
-     {kLockedOtherDesktop, kTaskbarLifted},
+     {kLockedOtherDesktop, kTaskbarLifted, kOtherPutAway},
      {"cover"}},
     {"BackOnTheMeetingsDesktop_GuardResumes",
      [](DesktopsDesk& d) {
@@ -1010,7 +1036,7 @@ const DesktopsCase kDesktopsCases[] = {
        d.desktops.currentDesktop = 1;
        d.wm.foreground = d.controller;
      },
-     {kRaiseMeeting, kNoCovers},
+     {kRaiseMeeting, kNoCovers, kNeutralInput, kMeetingToFront},
      {"cover"}},
     // An empty new desktop: the shell's windows in front are on every desktop and name none.
     {"NothingOfTheChildsInFront_CoveredWhereTheCoverIs",
@@ -1025,14 +1051,14 @@ const DesktopsCase kDesktopsCases[] = {
        d.SwitchToSecondDesktop();
        d.desktops.available = false;
      },
-     {kRaiseMeeting, kNoCovers},
+     {kRaiseMeeting, kNoCovers, kOtherPutAway, kNeutralInput, kMeetingToFront},
      {}},
     {"PromptOpenedOnTheSecondDesktop_BroughtThereAboveTheCovers",
      [](DesktopsDesk& d) {
        d.SwitchToSecondDesktop();
        d.prompt.isShow = true;
      },
-     {kLockedOtherDesktop, kTaskbarLifted, kRaisePrompt},
+     {kLockedOtherDesktop, kTaskbarLifted, kRaisePrompt, kOtherPutAway},
      {"prompt", "cover"}},
     {"SetupOpenOnTheSecondDesktop_NoCoversAndTheDialogBroughtThere",
      [](DesktopsDesk& d) {
@@ -1052,5 +1078,182 @@ const DesktopsCase kDesktopsCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DesktopsTickTest, testing::ValuesIn(kDesktopsCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- only the meeting program can be used -------------------------------------------------------
+
+constexpr wchar_t kMeetingChatExe[] = L"C:\\Program Files\\Tencent\\WeMeet\\wemeetchat.exe";
+constexpr wchar_t kCalculatorExe[] = L"C:\\Windows\\System32\\calc.exe";
+
+// What the window in front gets from a guarding tick, with the meeting window pinned.
+struct FrontCase {
+  const char* name;
+  std::function<Hwnd(LockDesk&)> inFront;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const FrontCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FrontTickTest : public testing::TestWithParam<FrontCase> {};
+
+TEST_P(FrontTickTest, RaisesMinimisesAndTakesTheKeyboardAsItsKindAsks) {
+  LockDesk d;
+  d.inForce.SaveAllowedPrograms({kCalculatorExe});
+  d.meeting = d.AddMeetingOfProgram();
+  d.inForce.SaveMeetingPath(kMeetingExe);
+  d.wm.foreground = GetParam().inFront(d);
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, GetParam().expected);
+}
+
+Hwnd WindowOf(LockDesk& d, const std::wstring& path, const std::wstring& className = L"Win") {
+  const Hwnd h = d.wm.AddTopLevel("window", L"", className, kHalf);
+  d.wm.SetProcessPath(h, path);
+  d.wm.SetProcess(h, 200);
+  return h;
+}
+
+const std::string kBeneathWindow =
+    "SetWindowPos meeting after window NOMOVE NOSIZE NOACTIVATE ASYNC";
+
+const FrontCase kFrontCases[] = {
+    {"MeetingWindow_LeftAlone", [](LockDesk& d) { return d.meeting; }, {kNoCovers}},
+    // Its chat, members list or dialogs: in front of the meeting window, none minimised.
+    {"MeetingProgramsOtherWindow_TheMeetingWindowBeneathIt",
+     [](LockDesk& d) { return WindowOf(d, kMeetingChatExe); },
+     {kBeneathWindow, kNoCovers}},
+    {"AllowedProgram_AsTheMeetingProgramsOwn",
+     [](LockDesk& d) { return WindowOf(d, L"c:/windows/system32/CALC.EXE"); },
+     {kBeneathWindow, kNoCovers}},
+    // Only the exact file is allowed, not its folder.
+    {"AnotherProgramBesideTheAllowedOne_PutAway",
+     [](LockDesk& d) { return WindowOf(d, L"C:\\Windows\\System32\\cmd.exe"); },
+     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kNeutralInput, kMeetingToFront}},
+    {"ProgramInASubfolderOfTheMeetingProgram_Allowed",
+     [](LockDesk& d) {
+       return WindowOf(d, L"C:\\Program Files\\Tencent\\WeMeet\\plugins\\share.exe");
+     },
+     {kBeneathWindow, kNoCovers}},
+    {"ImageUnreadable_PutAway",
+     [](LockDesk& d) { return WindowOf(d, L""); },
+     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kNeutralInput, kMeetingToFront}},
+    {"Taskbar_LeftAlone", [](LockDesk& d) { return d.tray; }, {kNoCovers}},
+    {"TrayOverflow_LeftAlone", [](LockDesk& d) { return d.overflow; }, {kNoCovers}},
+    {"OnScreenKeyboard_LeftAlone",
+     [](LockDesk& d) { return WindowOf(d, L"C:\\Windows\\System32\\osk.exe", L"OSKMainClass"); },
+     {kNoCovers}},
+    {"Prompt_LeftAlone", [](LockDesk& d) { return d.prompt.handle; }, {kNoCovers}},
+    // Another copy of this program: the password reset's questions.
+    {"ThisProgramInAnotherProcess_LeftAlone",
+     [](LockDesk& d) { return WindowOf(d, kGuardExe); },
+     {kNoCovers}},
+    // The About box, or the controller after its menu closed: raised over, never minimised.
+    {"OwnOtherWindow_RaisedOverAndTheKeyboardTaken",
+     [](LockDesk& d) { return d.controller; },
+     {kRaiseMeeting, kNoCovers, kNeutralInput, kMeetingToFront}},
+    {"Desktop_NotMinimisedButTheKeyboardTaken",
+     [](LockDesk& d) { return WindowOf(d, L"C:\\Windows\\explorer.exe", L"Progman"); },
+     {kRaiseMeeting, kNoCovers, kNeutralInput, kMeetingToFront}},
+    {"Nothing_TheMeetingWindowTakesTheFront",
+     [](LockDesk&) { return nullptr; },
+     {kRaiseMeeting, kNoCovers, kNeutralInput, kMeetingToFront}},
+    // A dialog of another program: its owner goes, and the dialog with it.
+    {"OwnedDialogOfAnotherProgram_ItsOwnerMinimised",
+     [](LockDesk& d) {
+       const Hwnd owner = WindowOf(d, L"C:\\Tools\\game.exe");
+       const Hwnd dialog = d.wm.AddTopLevel("dialog", L"", L"#32770", kHalf);
+       d.wm.SetOwner(dialog, owner);
+       return dialog;
+     },
+     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kNeutralInput, kMeetingToFront}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrontTickTest, testing::ValuesIn(kFrontCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without a password, or with the setup dialog open, nothing is put away: the parent uses the PC.
+TEST(FrontTick, NotGuarding_NothingPutAway) {
+  for (bool setupOpen : {false, true}) {
+    LockDesk d;
+    d.wm.foreground = d.meeting = d.AddMeetingOfProgram();
+    d.enforcer.EnforceTick();
+    if (setupOpen)
+      d.setup.isShow = true;
+    else
+      d.StorePassword(false);
+    d.wm.foreground = d.other;
+    d.wm.log.clear();
+    d.enforcer.EnforceTick();
+    EXPECT_FALSE(d.wm.Minimized(d.other)) << "setup open: " << setupOpen;
+    EXPECT_EQ(d.wm.foreground, d.other) << "setup open: " << setupOpen;
+  }
+}
+
+// Windows' foreground lock: a program in the background may not take the front, unless it had
+// the last input or its thread shares the input of the thread in front.
+class ForegroundLockTest : public testing::Test {
+ protected:
+  ForegroundLockTest() {
+    wm.foregroundLock = true;
+    meeting = wm.AddTopLevel("meeting", L"腾讯会议", L"TXGuiFoundation");
+    console = wm.AddTopLevel("console", L"cmd", L"ConsoleWindowClass");
+    wm.SetProcess(meeting, 300);
+    wm.SetProcess(console, 400);
+    wm.foreground = console;
+  }
+  fakes::FakeWindowManager wm;
+  Hwnd meeting = nullptr;
+  Hwnd console = nullptr;
+};
+
+TEST_F(ForegroundLockTest, TheModelRefusesAPlainCall) {
+  EXPECT_FALSE(wm.SetForegroundWindow(meeting));
+  EXPECT_EQ(wm.foreground, console);
+}
+
+TEST_F(ForegroundLockTest, NeutralInputFirst_ThenTheFrontIsTaken) {
+  EXPECT_TRUE(guardian::TakeForeground(wm, meeting));
+  EXPECT_EQ(wm.foreground, meeting);
+  EXPECT_EQ(wm.log, (std::vector<std::string>{"SendNeutralInput", "SetForegroundWindow meeting"}));
+}
+
+TEST_F(ForegroundLockTest, InputRefused_TakenAsPartOfTheFrontThread_AndDetachedAgain) {
+  wm.neutralInputLifts = false;
+  EXPECT_TRUE(guardian::TakeForeground(wm, meeting));
+  EXPECT_EQ(wm.foreground, meeting);
+  EXPECT_FALSE(wm.Attached());
+  EXPECT_EQ(wm.log, (std::vector<std::string>{
+                        "SendNeutralInput", "SetForegroundWindow meeting", "AttachThreadInput 4000",
+                        "SetForegroundWindow meeting", "DetachThreadInput 4000"}));
+}
+
+TEST_F(ForegroundLockTest, HungFrontWindow_NeverAttached) {
+  wm.neutralInputLifts = false;
+  wm.SetHung(console, true);
+  EXPECT_FALSE(guardian::TakeForeground(wm, meeting));
+  EXPECT_EQ(wm.foreground, console);
+  EXPECT_FALSE(wm.Attached());
+}
+
+// A window that ignores SC_MINIMIZE (a full-screen game, say) keeps being asked, stays behind
+// the raised meeting window, and never keeps the keyboard.
+TEST(FrontTick, WindowThatRefusesToBeMinimised_BehindTheMeetingWindowWithoutTheKeyboard) {
+  LockDesk d;
+  d.wm.foregroundLock = true;
+  d.meeting = d.AddMeetingOfProgram();
+  d.wm.SetProcess(d.meeting, 300);
+  d.wm.SetMinimizable(d.other, false);
+  for (int tick = 0; tick < 2; ++tick) {
+    d.wm.foreground = d.other;
+    d.wm.UserInput();
+    d.wm.log.clear();
+    d.enforcer.EnforceTick();
+    EXPECT_FALSE(d.wm.Minimized(d.other));
+    EXPECT_EQ(d.wm.foreground, d.meeting) << "tick " << tick;
+    EXPECT_EQ(d.wm.log.front(), kRaiseMeeting);
+  }
+}
 
 }  // namespace

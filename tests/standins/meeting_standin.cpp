@@ -7,6 +7,8 @@
 //   --full-screen     a borderless window over the whole primary monitor, not maximised (as the
 //                     meeting program's own full-screen mode), so that the guard never asks for a
 //                     maximise, which would also activate it
+//   --chat            also a second top-level window of class "MeetingStandInChat", as the
+//                     meeting program's chat or members list
 // It records on its window the flags of the last request to leave the always-on-top group
 // ("StandIn.ReleaseFlags", with 0x80000000 set), the number of SC_RESTORE commands received
 // ("StandIn.Restores") and the number of SC_MAXIMIZE commands received ("StandIn.Maximizes"):
@@ -92,6 +94,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   bool withChild = true;
   bool minimized = false;
   bool fullScreen = false;
+  bool chat = false;
   int hangAfterMs = -1;
   std::wstring title = L"腾讯会议";
   int argc = 0;
@@ -109,6 +112,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       neverMaximize = true;
     if (wcscmp(argv[i], L"--full-screen") == 0)
       fullScreen = true;
+    if (wcscmp(argv[i], L"--chat") == 0)
+      chat = true;
   }
   LocalFree(argv);
 
@@ -138,6 +143,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   }
   ShowWindow(main, minimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
   UpdateWindow(main);
+  if (chat) {
+    WNDCLASSW chatClass{};
+    chatClass.lpfnWndProc = DefWindowProcW;
+    chatClass.hInstance = instance;
+    chatClass.hbrBackground = CreateSolidBrush(RGB(240, 200, 60));
+    chatClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    chatClass.lpszClassName = L"MeetingStandInChat";
+    RegisterClassW(&chatClass);
+    HWND second = CreateWindowExW(0, chatClass.lpszClassName, L"聊天", WS_OVERLAPPEDWINDOW, 100,
+                                  100, 320, 240, nullptr, nullptr, instance, nullptr);
+    ShowWindow(second, SW_SHOWNORMAL);
+  }
   if (hangAfterMs >= 0)
     SetTimer(main, kHangTimer, hangAfterMs, nullptr);
 

@@ -38,6 +38,31 @@ bool Visible(HWND hwnd) {
   return hwnd != nullptr && IsWindowVisible(hwnd);
 }
 
+// A copy of a stand-in in a folder of its own under the temporary folder, removed with the object:
+// a program that does not lie in the meeting program's folder.
+class CopyElsewhere {
+ public:
+  CopyElsewhere(const wchar_t* exe, const wchar_t* folderName) {
+    wchar_t temp[MAX_PATH];
+    folder_ = std::filesystem::path(std::wstring(temp, GetTempPathW(MAX_PATH, temp))) / folderName;
+    std::filesystem::create_directories(folder_);
+    path_ = folder_ / exe;
+    std::filesystem::copy_file(Exe(exe), path_, std::filesystem::copy_options::overwrite_existing);
+  }
+  ~CopyElsewhere() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  CopyElsewhere(const CopyElsewhere&) = delete;
+  CopyElsewhere& operator=(const CopyElsewhere&) = delete;
+
+  std::wstring Path() const { return path_.wstring(); }
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path path_;
+};
+
 class ProgramTest : public testing::Test {
  protected:
   void TearDown() override { testbed::ClearSettings(); }
@@ -352,6 +377,54 @@ TEST_F(ProgramTest, MeetingWindowHiddenOrFadedByAnotherProgram_PutRight) {
   EXPECT_TRUE(WaitUntil([&] { return alpha() == 255; }, 3s)) << "still transparent";
 }
 
+// Another program's window that comes to the front is minimised, and the keyboard goes back to
+// the meeting window. Wine moves the foreground for anyone; the foreground lock of Windows is
+// modelled in the host tests.
+TEST_F(ProgramTest, OtherProgramInFront_MinimisedAndTheMeetingWindowHasTheKeyboard) {
+  Start(/*withPassword=*/true);
+  Process meeting;
+  HWND meetingWindow = StartMeeting(meeting);
+  ASSERT_TRUE(WaitUntil([&] { return testbed::CoversScreen(meetingWindow); }));
+
+  const CopyElsewhere other(L"taskmgr_standin.exe", L"otherprogram");
+  Process program(other.Path(), L"--class Notepad");
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (window = testbed::FindProcessWindow(program.Id(), L"Notepad")) != nullptr; }));
+  SetForegroundWindow(window);
+  EXPECT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, 3s)) << "not minimised";
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == meetingWindow; }, 3s))
+      << "in front: " << GetForegroundWindow();
+}
+
+// The meeting program's own other windows (its chat, members list, dialogs) stay usable: in
+// front of the pinned meeting window, neither covered nor minimised.
+TEST_F(ProgramTest, MeetingProgramsSecondWindow_StaysInSightInFront) {
+  Start(/*withPassword=*/true);
+  Process meeting;
+  HWND meetingWindow = StartMeeting(meeting, L"--chat");
+  ASSERT_TRUE(WaitUntil([&] { return testbed::CoversScreen(meetingWindow); }));
+  HWND chat = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    return (chat = testbed::FindProcessWindow(meeting.Id(), L"MeetingStandInChat")) != nullptr;
+  }));
+  // Pinned first, so that the chat must come out from under it.
+  SetForegroundWindow(testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant"));
+  ASSERT_TRUE(WaitUntil([&] { return testbed::IsTopmost(meetingWindow); }));
+
+  SetForegroundWindow(chat);
+  RECT r{};
+  GetWindowRect(chat, &r);
+  const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const auto chatOnTop = [&] { return GetAncestor(WindowFromPoint(centre), GA_ROOT) == chat; };
+  EXPECT_TRUE(WaitUntil(chatOnTop, 3s)) << "covered";
+  // Several ticks later, still so.
+  testbed::Pump(1s);
+  EXPECT_TRUE(chatOnTop());
+  EXPECT_FALSE(IsIconic(chat));
+  EXPECT_EQ(GetForegroundWindow(), chat);
+}
+
 // --- the screens locked while no meeting window exists -------------------------------------------
 
 constexpr POINT kAboveTheMiddle{640, 200};
@@ -461,14 +534,8 @@ TEST_F(LockedScreenTest, LookAlikeFromAnotherFolder_IgnoredAndTheScreenStaysLock
   meeting.Kill();
   LockedWith(kOpenMeetingLine);
 
-  wchar_t temp[MAX_PATH];
-  const std::filesystem::path folder =
-      std::filesystem::path(std::wstring(temp, GetTempPathW(MAX_PATH, temp))) / L"lookalike";
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path copy = folder / L"meeting_standin.exe";
-  std::filesystem::copy_file(Exe(L"meeting_standin.exe"), copy,
-                             std::filesystem::copy_options::overwrite_existing);
-  Process lookAlike(copy.wstring());
+  const CopyElsewhere copy(L"meeting_standin.exe", L"lookalike");
+  Process lookAlike(copy.Path());
   HWND lookAlikeWindow = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
     return (lookAlikeWindow = testbed::FindProcessWindow(lookAlike.Id(), L"MeetingStandIn")) !=
@@ -486,8 +553,6 @@ TEST_F(LockedScreenTest, LookAlikeFromAnotherFolder_IgnoredAndTheScreenStaysLock
   EXPECT_TRUE(SamePath(remembered->data, Exe(L"meeting_standin.exe"))) << remembered->data;
 
   lookAlike.Kill();
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(LockedScreenTest, Locked_PromptAndSetupAboveTheCovers_ExitRemovesThem) {
