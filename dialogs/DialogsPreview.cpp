@@ -1,5 +1,6 @@
 // Shows one dialog as a parent would see it, for a look at the layout:
-//   dialogs_preview setup    the setup dialog after saving the password "secret"
+//   dialogs_preview setup    the setup dialog after saving the password "secret", with a meeting
+//                            program and two other programs allowed
 //   dialogs_preview prompt   the password prompt with "secret" typed in
 //   dialogs_preview prompt-wait  the prompt after five wrong entries, counting the wait down
 //   dialogs_preview about    the About box
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <cwchar>
+#include <iterator>
 
 #include "dialogs/UAbout.h"
 #include "dialogs/UFrmPassword.h"
@@ -17,6 +19,7 @@
 #include "settings/StoredPassword.h"
 #include "winapi/Com.h"
 #include "winapi/Win32Clock.h"
+#include "winapi/Win32FileChooser.h"
 #include "winapi/Win32FileSecurity.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
@@ -26,7 +29,11 @@
 
 namespace {
 constexpr wchar_t kSampleEntry[] = L"secret";
-}
+constexpr wchar_t kSampleMeetingPath[] = L"C:\\Program Files\\Tencent\\WeMeet\\wemeetapp.exe";
+constexpr const wchar_t* kSampleAllowed[] = {
+    L"C:\\Program Files\\Microsoft Office\\root\\Office16\\POWERPNT.EXE",
+    L"C:\\Windows\\System32\\notepad.exe"};
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   winapi::ComApartment com;
@@ -61,7 +68,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     }
     return 0;
   }
-  dialogs::TFrmSetup setup(app, inForce, {registry, system, tasks, files});
+  inForce.SaveMeetingPath(kSampleMeetingPath);
+  inForce.SaveAllowedPrograms({std::begin(kSampleAllowed), std::end(kSampleAllowed)});
+  winapi::Win32FileChooser chooser;
+  dialogs::TFrmSetup setup(app, inForce, {registry, system, tasks, files}, chooser);
   setup.Show();
   setup.txtPassword.SetText(kSampleEntry);
   setup.btSave.Click();

@@ -34,6 +34,10 @@ const wchar_t* WhatFailed(SaveStep step) {
       return L"开机启动设置失败";
     case SaveStep::LockSetting:
       return L"无会议时锁屏设置保存失败";
+    case SaveStep::MeetingPath:
+      return L"会议程序路径保存失败";
+    case SaveStep::AllowedPrograms:
+      return L"允许程序列表保存失败";
     case SaveStep::Password:
       break;
   }
@@ -65,8 +69,8 @@ bool IsPrintableAscii(const std::wstring& text) {
 }
 
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lockWithoutMeeting,
-                       settings::Settings& settings, const AutostartPlatform& platform,
-                       DigestFunction digestOf) {
+                       const ProgramsToSave& programs, settings::Settings& settings,
+                       const AutostartPlatform& platform, DigestFunction digestOf) {
   if (password.empty())
     return kStatusPasswordEmpty;
   if (!IsPrintableAscii(password))
@@ -90,6 +94,14 @@ std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lock
     // Before the password, which stays the last step: a failure anywhere keeps the old one.
     step = SaveStep::LockSetting;
     settings.SaveLockWithoutMeeting(lockWithoutMeeting);
+    // The path only when the parent chose one, so that one the guard learned during the visit is
+    // not emptied again; each only when it differs from the one in force.
+    step = SaveStep::MeetingPath;
+    if (programs.meetingPath && *programs.meetingPath != settings.MeetingPath())
+      settings.SaveMeetingPath(*programs.meetingPath);
+    step = SaveStep::AllowedPrograms;
+    if (programs.allowed != settings.AllowedPrograms())
+      settings.SaveAllowedPrograms(programs.allowed);
     step = SaveStep::Password;
     settings.SavePassword(digest);
     return kStatusSaved;

@@ -1,11 +1,12 @@
 // What the setup dialog's Save button does once the status line reads "saving": check the entry,
-// change the autostart entry, store the lock setting and the password, in that order, each taken
-// into the settings in force only once stored. Answers the status line's new text.
+// change the autostart entry, store the lock setting, the programs and the password, in that order,
+// each taken into the settings in force only once stored. Answers the status line's new text.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "dialogs/ProgramChoices.h"
 #include "settings/PasswordHash.h"
 #include "settings/Settings.h"
 #include "winapi/FileSecurity.h"
@@ -27,7 +28,7 @@ inline constexpr wchar_t kStatusInstallFirst[] =
     L"请先用安装程序安装到 Program Files，再设置开机启动";
 
 // The step of Save that failed, for the status line.
-enum class SaveStep { Digest, Autostart, LockSetting, Password };
+enum class SaveStep { Digest, Autostart, LockSetting, MeetingPath, AllowedPrograms, Password };
 
 // "开机启动设置失败（错误 5）" and the like; without a code when the failure had none.
 std::wstring FailureText(SaveStep step, std::optional<long> code);
@@ -47,8 +48,11 @@ struct AutostartPlatform {
   winapi::FileSecurity& files;
 };
 
+// The entry is checked as before for every save: without a password nothing is stored, the
+// programs included (the parent's choices stay in the dialog for the next try).
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lockWithoutMeeting,
-                       settings::Settings& settings, const AutostartPlatform& platform,
+                       const ProgramsToSave& programs, settings::Settings& settings,
+                       const AutostartPlatform& platform,
                        DigestFunction digestOf = settings::HashPassword);
 
 }  // namespace dialogs

@@ -20,8 +20,8 @@ std::uint32_t LastInputTick() {
 forms::FormDesign Design() {
   forms::FormDesign d{kClassName};
   d.caption = L"StudyFence设置";
-  d.clientWidth = 363;
-  d.clientHeight = 191;
+  d.clientWidth = 480;
+  d.clientHeight = 289;
   d.fontFace = L"宋体";
   d.fontHeight = -12;
   d.stayOnTop = true;
@@ -31,44 +31,69 @@ forms::FormDesign Design() {
 }  // namespace
 
 TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
-                     const AutostartPlatform& platform, std::uint32_t idleTimeoutMs)
+                     const AutostartPlatform& platform, winapi::FileChooser& chooser,
+                     std::uint32_t idleTimeoutMs)
     : TGuardedForm(app),
       lblPassword(*this, {.caption = L"设置密码：", .bounds = {56, 24, 60, 12}}),
       Label1(*this, {.caption = L"允许程序：", .bounds = {56, 64, 60, 12}}),
       lblInfo(*this,
-              {.bounds = {24, 168, 305, 13}, .font = {L"Tahoma", -11}, .color = kStatusColor}),
-      txtPassword(*this, {.bounds = {122, 21, 207, 20}, .tabOrder = 0, .passwordChar = L'*'}),
-      cmbAllowApp(*this, {.bounds = {122, 61, 207, 20},
+              {.bounds = {24, 266, 422, 13}, .font = {L"Tahoma", -11}, .color = kStatusColor}),
+      txtPassword(*this, {.bounds = {122, 21, 324, 20}, .tabOrder = 0, .passwordChar = L'*'}),
+      cmbAllowApp(*this, {.bounds = {122, 61, 324, 20},
                           .tabOrder = 1,
                           .items = {kMeetingProgram},
                           .itemIndex = 0}),
       btSave(*this,
-             {.caption = L"保存", .bounds = {152, 140, 75, 25}, .tabOrder = 2, .isDefault = true}),
+             {.caption = L"保存", .bounds = {269, 238, 75, 25}, .tabOrder = 6, .isDefault = true}),
       btCancel(*this,
-               {.caption = L"关闭", .bounds = {254, 140, 75, 25}, .tabOrder = 3, .isCancel = true}),
+               {.caption = L"关闭", .bounds = {371, 238, 75, 25}, .tabOrder = 7, .isCancel = true}),
       chkStartup(
           *this,
-          {.caption = L"开机启动", .bounds = {122, 105, 97, 17}, .tabOrder = 4, .checked = true}),
+          {.caption = L"开机启动", .bounds = {122, 203, 97, 17}, .tabOrder = 8, .checked = true}),
       // In the row of 开机启动, its right edge on the fields'.
       chkLockWithoutMeeting(*this, {.caption = L"无会议时锁屏",
-                                    .bounds = {232, 105, 97, 17},
-                                    .tabOrder = 5,
+                                    .bounds = {349, 203, 97, 17},
+                                    .tabOrder = 9,
                                     .checked = settings.LockWithoutMeeting()}),
+      // Under the meeting program's name, where its file is; read-only, changed only by 选择….
+      txtMeetingPath(*this, {.bounds = {122, 87, 264, 20}, .readOnly = true}),
+      btChooseMeeting(*this, {.caption = L"选择…", .bounds = {392, 86, 54, 22}, .tabOrder = 2}),
+      lblAllowed(*this, {.caption = L"其他程序：", .bounds = {56, 122, 60, 12}}),
+      lstAllowed(*this, {.bounds = {122, 119, 264, 60}, .tabOrder = 3}),
+      btAddAllowed(*this, {.caption = L"添加…", .bounds = {392, 119, 54, 22}, .tabOrder = 4}),
+      btRemoveAllowed(*this, {.caption = L"删除", .bounds = {392, 145, 54, 22}, .tabOrder = 5}),
       settings_(settings),
       platform_(platform),
+      chooser_(chooser),
+      programs_(chooser, platform.files),
       idle_(idleTimeoutMs) {
   btSave.OnClick = [this] { btSaveClick(); };
   btSave.OnExit = [this] { btSaveExit(); };
   btCancel.OnClick = [this] { btCancelClick(); };
+  btChooseMeeting.OnClick = [this] { btChooseMeetingClick(); };
+  btAddAllowed.OnClick = [this] { btAddAllowedClick(); };
+  btRemoveAllowed.OnClick = [this] { btRemoveAllowedClick(); };
   CreateForm(Design());
   FormCreate();
+  programs_.ShowInForce(settings_);
+  ShowPrograms();
 }
 
 void TFrmSetup::ShowSettingsInForce() {
+  // A new visit while a chooser of the last one is open (the tray stays usable) starts afresh.
+  chooser_.CloseOver(Handle());
   lblInfo.SetCaption(L"");
   txtPassword.SetText(L"");
   chkStartup.SetChecked(settings::IsAutoRunRegistered(platform_.registry, platform_.system));
   chkLockWithoutMeeting.SetChecked(settings_.LockWithoutMeeting());
+  programs_.ShowInForce(settings_);
+  ShowPrograms();
+}
+
+void TFrmSetup::ShowPrograms() {
+  const std::wstring& path = programs_.MeetingPath();
+  txtMeetingPath.SetText(path.empty() ? kMeetingPathUnknown : path);
+  lstAllowed.SetItems(programs_.Allowed());
 }
 
 void TFrmSetup::FormShow() {
@@ -78,6 +103,9 @@ void TFrmSetup::FormShow() {
 }
 
 void TFrmSetup::FormClose() {
+  // Before the dialog goes: a chooser left open would be a file manager with this program's
+  // rights while the guard runs again.
+  chooser_.CloseOver(Handle());
   idleTimer_.reset();
   TGuardedForm::FormClose();
 }
@@ -96,7 +124,23 @@ void TFrmSetup::OnTimer(UINT_PTR id) {
 void TFrmSetup::btSaveClick() {
   lblInfo.SetCaption(kStatusSaving);
   lblInfo.SetCaption(SaveSetup(txtPassword.Text(), chkStartup.Checked(),
-                               chkLockWithoutMeeting.Checked(), settings_, platform_));
+                               chkLockWithoutMeeting.Checked(), programs_.ToSave(), settings_,
+                               platform_));
+}
+
+void TFrmSetup::btChooseMeetingClick() {
+  lblInfo.SetCaption(programs_.ChooseMeetingProgram(Handle()));
+  ShowPrograms();
+}
+
+void TFrmSetup::btAddAllowedClick() {
+  lblInfo.SetCaption(programs_.AddAllowed(Handle()));
+  ShowPrograms();
+}
+
+void TFrmSetup::btRemoveAllowedClick() {
+  programs_.RemoveAllowed(lstAllowed.ItemIndex());
+  ShowPrograms();
 }
 
 }  // namespace dialogs

@@ -1,6 +1,7 @@
 // FrmSetup: the parent's settings window, shown non-modally and always on top. Save sets the
-// unlock password, the start-at-boot choice and whether the screens lock without a meeting
-// window, and reports on the status line. Left without input for five minutes, it closes itself,
+// unlock password, the start-at-boot choice, whether the screens lock without a meeting window,
+// the meeting program's path and the other programs allowed in front, and reports on the status
+// line. Left without input for five minutes, it closes itself (and any file chooser open over it),
 // so that a dialog left open is not an unguarded PC for the rest of the day.
 #pragma once
 
@@ -9,13 +10,16 @@
 
 #include "dialogs/GuardedForm.h"
 #include "dialogs/IdleWatch.h"
+#include "dialogs/ProgramChoices.h"
 #include "dialogs/SetupSave.h"
 #include "settings/Settings.h"
+#include "winapi/FileChooser.h"
 #include "winapi/forms/Button.h"
 #include "winapi/forms/CheckBox.h"
 #include "winapi/forms/ComboBox.h"
 #include "winapi/forms/Edit.h"
 #include "winapi/forms/Label.h"
+#include "winapi/forms/ListBox.h"
 #include "winapi/forms/Timer.h"
 
 namespace dialogs {
@@ -25,7 +29,8 @@ inline constexpr std::uint32_t kSetupIdleTimeoutMs = 5 * 60 * 1000;
 class TFrmSetup final : public TGuardedForm {
  public:
   TFrmSetup(forms::TApplication& app, settings::Settings& settings,
-            const AutostartPlatform& platform, std::uint32_t idleTimeoutMs = kSetupIdleTimeoutMs);
+            const AutostartPlatform& platform, winapi::FileChooser& chooser,
+            std::uint32_t idleTimeoutMs = kSetupIdleTimeoutMs);
 
   forms::TLabel lblPassword;
   forms::TLabel Label1;
@@ -36,9 +41,15 @@ class TFrmSetup final : public TGuardedForm {
   forms::TButton btCancel;
   forms::TCheckBox chkStartup;
   forms::TCheckBox chkLockWithoutMeeting;
+  forms::TEdit txtMeetingPath;
+  forms::TButton btChooseMeeting;
+  forms::TLabel lblAllowed;
+  forms::TListBox lstAllowed;
+  forms::TButton btAddAllowed;
+  forms::TButton btRemoveAllowed;
 
-  // For a visit from the tray menu: empty fields, and the boxes as things are now (what an
-  // unsaved earlier visit left ticked is not what is in force).
+  // For a visit from the tray menu: empty fields, and the boxes and programs as things are now
+  // (what an unsaved earlier visit left chosen is not what is in force).
   void ShowSettingsInForce();
 
  protected:
@@ -50,10 +61,16 @@ class TFrmSetup final : public TGuardedForm {
   void btSaveClick();
   void btSaveExit() { lblInfo.SetCaption(L""); }
   void btCancelClick() { Close(); }
+  void btChooseMeetingClick();
+  void btAddAllowedClick();
+  void btRemoveAllowedClick();
+  void ShowPrograms();
   bool InFront() const;
 
   settings::Settings& settings_;
   AutostartPlatform platform_;
+  winapi::FileChooser& chooser_;
+  ProgramChoices programs_;
   IdleWatch idle_;
   std::unique_ptr<forms::TTimer> idleTimer_;
 };

@@ -94,7 +94,7 @@ void TfrmAssistant::CreateTrayIcon() {
 
 void TfrmAssistant::FormCreate() {
   settings_.Load();
-  FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart());
+  FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_);
   FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), settings_, clock_);
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
   enforcer_.FindTrayWnd();
@@ -106,7 +106,8 @@ void TfrmAssistant::FormCreate() {
 
 void TfrmAssistant::EnsureGuardedDialogs() {
   if (!FrmSetup)
-    FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart());
+    FrmSetup =
+        std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_);
   if (!FrmPassword)
     FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), settings_, clock_);
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());

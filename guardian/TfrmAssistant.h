@@ -16,6 +16,7 @@
 #include "guardian/TickRunner.h"
 #include "settings/Settings.h"
 #include "winapi/Win32Clock.h"
+#include "winapi/Win32FileChooser.h"
 #include "winapi/Win32FileSecurity.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
@@ -42,6 +43,7 @@ class TfrmAssistant final : public forms::Form {
   winapi::Win32TaskScheduler tasks_;
   winapi::Win32Clock clock_;
   winapi::Win32FileSecurity files_;
+  winapi::Win32FileChooser chooser_;
   // The settings in force, shared by the enforcement and the dialogs.
   settings::Settings settings_{registry_};
 

@@ -1,11 +1,14 @@
 // The setup dialog's Save steps against an in-memory registry: the status line for each outcome and
-// what is stored, autostart, lock setting and password, in the order the steps run.
+// what is stored, autostart, lock setting, programs and password, in the order the steps run; and
+// the programs as the parent picks them with a staged file chooser.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <optional>
 #include <string>
 
 #include "dialogs/IdleWatch.h"
+#include "dialogs/ProgramChoices.h"
 #include "dialogs/SetupSave.h"
 #include "fakes/FakeFileSecurity.h"
 #include "fakes/FakeRegistry.h"
@@ -141,7 +144,7 @@ TEST_P(SetupSaveTest, SaveSetup_ReportsAndStoresInOrder) {
   registry.armed = true;
 
   // Unticked, the opposite of what is in force, so that taking it over shows.
-  EXPECT_EQ(dialogs::SaveSetup(c.password, c.startAtBoot, false, inForce,
+  EXPECT_EQ(dialogs::SaveSetup(c.password, c.startAtBoot, false, {}, inForce,
                                {registry, system_, tasks_, files_}),
             c.status);
 
@@ -250,7 +253,8 @@ TEST(SetupSaveOrderTest, RefusedPassword_TouchesNoRegistryKey) {
   fakes::FakeTaskScheduler tasks;
   fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
   for (const wchar_t* password : {L"", L"密码ab"}) {
-    dialogs::SaveSetup(password, true, true, inForce, {registry, system, tasks, files});
+    dialogs::SaveSetup(password, true, true, {L"C:\\WeMeet\\wemeetapp.exe", {L"C:\\Apps\\a.exe"}},
+                       inForce, {registry, system, tasks, files});
   }
   EXPECT_TRUE(registry.opens.empty());
 }
@@ -267,8 +271,8 @@ TEST(SetupSaveOrderTest, DigestFails_FailureTextAndNothingTouched) {
     throw winapi::Win32Error(87, "converting the password");
   };
 
-  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, true, inForce, {registry, system, tasks, files},
-                               failingDigest),
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, true, {}, inForce,
+                               {registry, system, tasks, files}, failingDigest),
             L"密码加密失败（错误 87）");
   EXPECT_TRUE(registry.opens.empty());
   EXPECT_TRUE(tasks.tasks.empty());
@@ -281,7 +285,7 @@ TEST(SetupSaveOrderTest, AutostartThenLockSettingThenPassword_AllInTheProtectedS
   fakes::FakeSystemApi system;
   fakes::FakeTaskScheduler tasks;
   fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
-  dialogs::SaveSetup(L"newpass", true, false, inForce, {registry, system, tasks, files});
+  dialogs::SaveSetup(L"newpass", true, false, {}, inForce, {registry, system, tasks, files});
 
   ASSERT_EQ(registry.opens.size(), 3u);
   EXPECT_EQ(registry.opens[0].path, settings::kRunKey64);
@@ -297,7 +301,8 @@ TEST(SetupSaveOrderTest, AutostartThenLockSettingThenPassword_AllInTheProtectedS
 // The store's writes work until the given one; that one and every later one are refused.
 class DeniedFrom final : public winapi::Registry {
  public:
-  DeniedFrom(winapi::Registry& inner, int firstDenied) : inner_(inner), left_(firstDenied) {}
+  DeniedFrom(winapi::Registry& inner, int firstDenied, long error = kAccessDenied)
+      : inner_(inner), left_(firstDenied), error_(error) {}
 
   winapi::OpenedKey CreateKey(Hive hive, const std::wstring& path, unsigned long access) override {
     return inner_.CreateKey(hive, path, access);
@@ -308,13 +313,14 @@ class DeniedFrom final : public winapi::Registry {
   winapi::OpenedKey CreateAdminOnlyKey(Hive hive, const std::wstring& path,
                                        unsigned long access) override {
     if (left_-- <= 0)
-      return {kAccessDenied, nullptr};
+      return {error_, nullptr};
     return inner_.CreateAdminOnlyKey(hive, path, access);
   }
 
  private:
   winapi::Registry& inner_;
   int left_;
+  long error_;
 };
 
 struct DeniedFromCase {
@@ -341,8 +347,9 @@ TEST_P(SetupSaveDeniedFromTest, LaterStepsNotDone_PasswordKept) {
   settings::Settings inForce(registry);
   inForce.Load();
 
-  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, false, inForce, {registry, system, tasks, files}),
-            dialogs::kStatusRunAsAdmin);
+  EXPECT_EQ(
+      dialogs::SaveSetup(L"newpass", true, false, {}, inForce, {registry, system, tasks, files}),
+      dialogs::kStatusRunAsAdmin);
   EXPECT_EQ(inForce.Password(), kOldDigest);
   EXPECT_EQ(Store(fake)[settings::kPasswordValue].data, fakes::StringData(kOldDigest));
   EXPECT_EQ(inForce.LockWithoutMeeting(), !GetParam().lockSettingStored);
@@ -354,6 +361,282 @@ INSTANTIATE_TEST_SUITE_P(Steps, SetupSaveDeniedFromTest,
                          testing::Values(DeniedFromCase{"LockSettingWriteFails", 0, false},
                                          DeniedFromCase{"PasswordWriteFails", 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- the programs -------------------------------------------------------------------------------
+
+constexpr wchar_t kOldMeetingPath[] = L"C:\\Old\\WeMeet\\wemeetapp.exe";
+constexpr wchar_t kOldAllowed[] = L"C:\\Apps\\old.exe";
+constexpr wchar_t kNewMeetingPath[] = L"C:\\Program Files\\WeMeet\\wemeetapp.exe";
+constexpr wchar_t kAllowedA[] = L"C:\\Program Files\\Office\\POWERPNT.EXE";
+constexpr wchar_t kAllowedB[] = L"C:\\Windows\\System32\\notepad.exe";
+constexpr wchar_t kInUsersFolder[] = L"C:\\Users\\kid\\Downloads\\game.exe";
+
+using Paths = std::vector<std::wstring>;
+
+std::vector<std::uint8_t> MultiData(const Paths& paths) {
+  return winapi::MultiStringData(paths);
+}
+
+// The store holding the old digest, meeting path and list, loaded into the settings in force.
+void LoadOldPrograms(FakeRegistry& fake, settings::Settings& settings) {
+  Store(fake)[settings::kPasswordValue] = {winapi::kRegSz, fakes::StringData(kOldDigest)};
+  Store(fake)[settings::kMeetingPathValue] = {winapi::kRegSz, fakes::StringData(kOldMeetingPath)};
+  Store(fake)[settings::kAllowedProgramsValue] = {winapi::kRegMultiSz, MultiData({kOldAllowed})};
+  settings.Load();
+}
+
+struct ProgramsSaveCase {
+  const char* name;
+  dialogs::ProgramsToSave programs;
+  int firstDenied;  // the store's writes counted from the save on; -1: none refused
+  std::wstring status;
+  std::wstring meetingPath;  // stored and in force afterwards
+  Paths allowed;
+};
+
+void PrintTo(const ProgramsSaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ProgramsSaveTest : public testing::TestWithParam<ProgramsSaveCase> {};
+
+TEST_P(ProgramsSaveTest, SaveSetup_StoresTheProgramsBeforeThePassword) {
+  const ProgramsSaveCase& c = GetParam();
+  FakeRegistry fake;
+  settings::Settings loaded(fake);
+  LoadOldPrograms(fake, loaded);
+  // A load secures the store with one write of its own, before the save's.
+  DeniedFrom registry(fake, c.firstDenied < 0 ? 1000 : c.firstDenied + 1, kOtherError);
+  settings::Settings inForce(registry);
+  inForce.Load();
+  fakes::FakeSystemApi system;
+  fakes::FakeTaskScheduler tasks;
+  fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
+
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", false, true, c.programs, inForce,
+                               {registry, system, tasks, files}),
+            c.status);
+  EXPECT_EQ(inForce.MeetingPath(), c.meetingPath);
+  EXPECT_EQ(Store(fake)[settings::kMeetingPathValue].data, fakes::StringData(c.meetingPath));
+  EXPECT_EQ(inForce.AllowedPrograms(), c.allowed);
+  EXPECT_EQ(Store(fake)[settings::kAllowedProgramsValue].type, winapi::kRegMultiSz);
+  EXPECT_EQ(Store(fake)[settings::kAllowedProgramsValue].data, MultiData(c.allowed));
+  // The password stays the last step: any failure before it keeps the old one.
+  EXPECT_EQ(inForce.Password() == kOldDigest, c.status != dialogs::kStatusSaved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ProgramsSaveTest,
+    testing::Values(
+        ProgramsSaveCase{"BothStored",
+                         {kNewMeetingPath, {kAllowedA, kAllowedB}},
+                         -1,
+                         dialogs::kStatusSaved,
+                         kNewMeetingPath,
+                         {kAllowedA, kAllowedB}},
+        // None chosen: one the guard learned meanwhile is not emptied.
+        ProgramsSaveCase{"PathNotChosen_OneInForceKept",
+                         {std::nullopt, {kAllowedA}},
+                         -1,
+                         dialogs::kStatusSaved,
+                         kOldMeetingPath,
+                         {kAllowedA}},
+        ProgramsSaveCase{
+            "ListEmptied", {std::nullopt, {}}, -1, dialogs::kStatusSaved, kOldMeetingPath, {}},
+        // The lock setting is the save's first write.
+        ProgramsSaveCase{"MeetingPathRefused",
+                         {kNewMeetingPath, {kAllowedA}},
+                         1,
+                         L"会议程序路径保存失败（错误 1021）",
+                         kOldMeetingPath,
+                         {kOldAllowed}},
+        ProgramsSaveCase{"ListRefused",
+                         {kNewMeetingPath, {kAllowedA}},
+                         2,
+                         L"允许程序列表保存失败（错误 1021）",
+                         kNewMeetingPath,
+                         {kOldAllowed}},
+        // Unchanged, neither is written: the password is the second write.
+        ProgramsSaveCase{"UnchangedNotWritten",
+                         {kOldMeetingPath, {kOldAllowed}},
+                         1,
+                         L"密码保存失败（错误 1021）",
+                         kOldMeetingPath,
+                         {kOldAllowed}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Answers each ChooseProgram with the next staged answer (nothing: cancelled).
+class StagedChooser final : public winapi::FileChooser {
+ public:
+  std::deque<std::optional<std::wstring>> answers;
+
+  std::optional<std::wstring> ChooseProgram(winapi::Hwnd) override {
+    std::optional<std::wstring> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void CloseOver(winapi::Hwnd) override {}
+};
+
+// Each of the paths as a program in a folder only administrators may write.
+fakes::FakeFileSecurity ProtectedPrograms(const Paths& paths) {
+  const winapi::ObjectSecurity administratorsOnly{
+      winapi::kSidTrustedInstaller,
+      true,
+      {{winapi::AceKind::Allow, winapi::kWriteAccess, winapi::kSidAdministrators}}};
+  fakes::FakeFileSecurity files;
+  for (const std::wstring& path : paths) {
+    files.objects[path] = administratorsOnly;
+    files.objects[path.substr(0, path.rfind(L'\\'))] = administratorsOnly;
+  }
+  // The file as protected as the others, but in a folder the child owns.
+  const std::wstring kid = L"S-1-5-21-1-2-3-1001";
+  files.objects[kInUsersFolder] = administratorsOnly;
+  files.objects[L"C:\\Users\\kid\\Downloads"] = {
+      kid, true, {{winapi::AceKind::Allow, 0x1F01FF, kid}}};
+  return files;
+}
+
+class ProgramChoicesTest : public testing::Test {
+ protected:
+  void SetUp() override { LoadOldPrograms(fake_, inForce_); }
+
+  FakeRegistry fake_;
+  settings::Settings inForce_{fake_};
+  StagedChooser chooser_;
+  fakes::FakeFileSecurity files_ = ProtectedPrograms({kNewMeetingPath, kAllowedA, kAllowedB});
+  dialogs::ProgramChoices choices_{chooser_, files_};
+};
+
+enum class Pick { MeetingProgram, Allowed };
+
+struct PickCase {
+  const char* name;
+  Pick pick;
+  std::optional<std::wstring> answer;
+  std::wstring status;
+  std::wstring meetingPath;  // shown afterwards
+  std::optional<std::wstring> meetingPathToSave;
+  Paths allowed;
+};
+
+void PrintTo(const PickCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ProgramPickTest : public ProgramChoicesTest, public testing::WithParamInterface<PickCase> {};
+
+TEST_P(ProgramPickTest, Pick_TakenOrRefusedWithItsText_NothingStored) {
+  const PickCase& c = GetParam();
+  choices_.ShowInForce(inForce_);
+  chooser_.answers = {c.answer};
+  const std::wstring status = c.pick == Pick::MeetingProgram
+                                  ? choices_.ChooseMeetingProgram(nullptr)
+                                  : choices_.AddAllowed(nullptr);
+
+  EXPECT_EQ(status, c.status);
+  EXPECT_EQ(choices_.MeetingPath(), c.meetingPath);
+  EXPECT_EQ(choices_.ToSave().meetingPath, c.meetingPathToSave);
+  EXPECT_EQ(choices_.Allowed(), c.allowed);
+  EXPECT_EQ(inForce_.MeetingPath(), kOldMeetingPath);
+  EXPECT_EQ(inForce_.AllowedPrograms(), Paths{kOldAllowed});
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, ProgramPickTest,
+                         testing::Values(PickCase{"MeetingChosen",
+                                                  Pick::MeetingProgram,
+                                                  kNewMeetingPath,
+                                                  L"",
+                                                  kNewMeetingPath,
+                                                  kNewMeetingPath,
+                                                  {kOldAllowed}},
+                                         PickCase{"MeetingCancelled",
+                                                  Pick::MeetingProgram,
+                                                  std::nullopt,
+                                                  L"",
+                                                  kOldMeetingPath,
+                                                  std::nullopt,
+                                                  {kOldAllowed}},
+                                         // The child could put any program in its place.
+                                         PickCase{"MeetingInWritableFolder",
+                                                  Pick::MeetingProgram,
+                                                  kInUsersFolder,
+                                                  dialogs::kStatusProgramUnprotected,
+                                                  kOldMeetingPath,
+                                                  std::nullopt,
+                                                  {kOldAllowed}},
+                                         PickCase{"AllowedAdded",
+                                                  Pick::Allowed,
+                                                  kAllowedA,
+                                                  L"",
+                                                  kOldMeetingPath,
+                                                  std::nullopt,
+                                                  {kOldAllowed, kAllowedA}},
+                                         PickCase{"AllowedCancelled",
+                                                  Pick::Allowed,
+                                                  std::nullopt,
+                                                  L"",
+                                                  kOldMeetingPath,
+                                                  std::nullopt,
+                                                  {kOldAllowed}},
+                                         PickCase{"AllowedTwiceOtherCase",
+                                                  Pick::Allowed,
+                                                  L"c:\\apps\\OLD.EXE",
+                                                  dialogs::kStatusAlreadyAllowed,
+                                                  kOldMeetingPath,
+                                                  std::nullopt,
+                                                  {kOldAllowed}},
+                                         PickCase{"AllowedTheMeetingProgram",
+                                                  Pick::Allowed,
+                                                  L"C:\\OLD\\WeMeet\\WEMEETAPP.exe",
+                                                  dialogs::kStatusMeetingProgramAllowed,
+                                                  kOldMeetingPath,
+                                                  std::nullopt,
+                                                  {kOldAllowed}},
+                                         PickCase{"AllowedInWritableFolder",
+                                                  Pick::Allowed,
+                                                  kInUsersFolder,
+                                                  dialogs::kStatusProgramUnprotected,
+                                                  kOldMeetingPath,
+                                                  std::nullopt,
+                                                  {kOldAllowed}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A path chosen in this visit is the meeting program too, before it is saved.
+TEST_F(ProgramChoicesTest, AddAllowed_TheMeetingProgramJustChosen_Refused) {
+  choices_.ShowInForce(inForce_);
+  chooser_.answers = {kNewMeetingPath, kNewMeetingPath};
+  choices_.ChooseMeetingProgram(nullptr);
+  EXPECT_EQ(choices_.AddAllowed(nullptr), dialogs::kStatusMeetingProgramAllowed);
+  EXPECT_EQ(choices_.Allowed(), Paths{kOldAllowed});
+}
+
+TEST_F(ProgramChoicesTest, RemoveAllowed_OnlyTheSelectedRow) {
+  choices_.ShowInForce(inForce_);
+  chooser_.answers = {kAllowedA, kAllowedB};
+  choices_.AddAllowed(nullptr);
+  choices_.AddAllowed(nullptr);
+  for (int none : {-1, 3})
+    choices_.RemoveAllowed(none);
+  EXPECT_EQ(choices_.Allowed(), (Paths{kOldAllowed, kAllowedA, kAllowedB}));
+  choices_.RemoveAllowed(1);
+  EXPECT_EQ(choices_.Allowed(), (Paths{kOldAllowed, kAllowedB}));
+}
+
+TEST_F(ProgramChoicesTest, ShowInForce_DropsTheUnsavedChoices) {
+  choices_.ShowInForce(inForce_);
+  chooser_.answers = {kNewMeetingPath, kAllowedA};
+  choices_.ChooseMeetingProgram(nullptr);
+  choices_.AddAllowed(nullptr);
+  choices_.RemoveAllowed(0);
+  // Stored meanwhile by another way (the guard learns the meeting path by itself).
+  inForce_.SaveMeetingPath(kAllowedB);
+
+  choices_.ShowInForce(inForce_);
+  EXPECT_EQ(choices_.MeetingPath(), kAllowedB);
+  EXPECT_EQ(choices_.ToSave().meetingPath, std::nullopt);
+  EXPECT_EQ(choices_.Allowed(), Paths{kOldAllowed});
+}
 
 // The setup dialog's idle close: only input while it is in front keeps it open.
 struct IdleCase {

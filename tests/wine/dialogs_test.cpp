@@ -19,12 +19,14 @@
 #include "settings/LogonTask.h"
 #include "settings/PasswordHash.h"
 #include "settings/USysParam.h"
+#include "RegExe.h"
 #include "support/Tasks.h"
 #include "support/TestBed.h"
 #include "support/dialogs_ReadOnlyKey.h"
 #include "support/dialogs_UserInput.h"
 #include "winapi/Com.h"
 #include "winapi/Win32Clock.h"
+#include "winapi/Win32FileChooser.h"
 #include "winapi/Win32FileSecurity.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32SystemApi.h"
@@ -417,20 +419,28 @@ TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
   EXPECT_FALSE(Prompt().isShow);
   EXPECT_TRUE(testbed::IsTopmost(s.Handle()));
   EXPECT_EQ(TextOf(s.Handle()), L"StudyFence设置");
-  EXPECT_EQ(ClientOf(s.Handle()), (Placement{0, 0, 363, 191}));
+  EXPECT_EQ(ClientOf(s.Handle()), (Placement{0, 0, 480, 289}));
   EXPECT_EQ(GetWindowLongW(s.Handle(), GWL_EXSTYLE) & ~kAddedBySystem, WS_EX_TOOLWINDOW);
   const LayoutRow table[] = {
       {s.lblPassword.Handle(), {56, 24, 60, 12}, L"设置密码："},
       {s.Label1.Handle(), {56, 64, 60, 12}, L"允许程序："},
-      {s.lblInfo.Handle(), {24, 168, 305, 13}, L""},
-      {s.txtPassword.Handle(), {122, 21, 207, 20}, L""},
-      {s.cmbAllowApp.Handle(), {122, 61, 207, 20}, L"腾讯会议"},
-      {s.btSave.Handle(), {152, 140, 75, 25}, L"保存"},
-      {s.btCancel.Handle(), {254, 140, 75, 25}, L"关闭"},
-      {s.chkStartup.Handle(), {122, 105, 97, 17}, L"开机启动"},
-      {s.chkLockWithoutMeeting.Handle(), {232, 105, 97, 17}, L"无会议时锁屏"},
+      {s.lblInfo.Handle(), {24, 266, 422, 13}, L""},
+      {s.txtPassword.Handle(), {122, 21, 324, 20}, L""},
+      {s.cmbAllowApp.Handle(), {122, 61, 324, 20}, L"腾讯会议"},
+      {s.txtMeetingPath.Handle(), {122, 87, 264, 20}, dialogs::kMeetingPathUnknown},
+      {s.btChooseMeeting.Handle(), {392, 86, 54, 22}, L"选择…"},
+      {s.lblAllowed.Handle(), {56, 122, 60, 12}, L"其他程序："},
+      {s.lstAllowed.Handle(), {122, 119, 264, 60}, L""},
+      {s.btAddAllowed.Handle(), {392, 119, 54, 22}, L"添加…"},
+      {s.btRemoveAllowed.Handle(), {392, 145, 54, 22}, L"删除"},
+      {s.btSave.Handle(), {269, 238, 75, 25}, L"保存"},
+      {s.btCancel.Handle(), {371, 238, 75, 25}, L"关闭"},
+      {s.chkStartup.Handle(), {122, 203, 97, 17}, L"开机启动"},
+      {s.chkLockWithoutMeeting.Handle(), {349, 203, 97, 17}, L"无会议时锁屏"},
   };
   ExpectLayout(table);
+  EXPECT_NE(GetWindowLongW(s.txtMeetingPath.Handle(), GWL_STYLE) & ES_READONLY, 0);
+  EXPECT_EQ(SendMessageW(s.lstAllowed.Handle(), LB_GETCOUNT, 0, 0), 0);
   EXPECT_EQ(SendMessageW(s.txtPassword.Handle(), EM_GETPASSWORDCHAR, 0, 0), L'*');
   EXPECT_EQ(SendMessageW(s.cmbAllowApp.Handle(), CB_GETCOUNT, 0, 0), 1);
   EXPECT_TRUE(s.chkStartup.Checked());
@@ -498,19 +508,115 @@ TEST_F(DialogsTest, Setup_StartupBoxShowsWhetherAutostartIsRegistered) {
   EXPECT_TRUE(SetupDialog().chkStartup.Checked());
 }
 
-// A setup dialog left alone closes itself; the timeout is short here, five minutes in the program.
-TEST_F(DialogsTest, Setup_WithoutInput_ClosesItself) {
+// The system's Open dialog owned by the window, if one is open.
+HWND ChooserOver(HWND owner) {
+  struct Search {
+    HWND owner;
+    HWND found;
+  } search{owner, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(p);
+        wchar_t name[16] = {};
+        GetClassNameW(w, name, 16);
+        if (GetWindow(w, GW_OWNER) == s.owner && IsWindowVisible(w) &&
+            std::wstring(name) == L"#32770") {
+          s.found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A setup dialog left alone closes itself, and the real file chooser open over it first; the
+// timeout is short here, five minutes in the program.
+TEST_F(DialogsTest, Setup_WithoutInput_ClosesItselfAndItsChooser) {
+  testbed::StoreDigest(kStoredDigest);
   StartController();
   winapi::Win32Registry registry;
   winapi::Win32SystemApi system;
   winapi::Win32TaskScheduler tasks;
   winapi::Win32FileSecurity files;
+  winapi::Win32FileChooser chooser;
   dialogs::TFrmSetup idle(app_, assistant_->SettingsInForce(), {registry, system, tasks, files},
-                          1500);
+                          chooser, 3000);
   idle.Show();
   ASSERT_TRUE(RunUntil([&] { return idle.isShow; }, 2s));
-  EXPECT_TRUE(RunUntil([&] { return !idle.Visible(); }, 6s));
+
+  const HWND owner = idle.Handle();
+  HWND opened = nullptr;
+  bool closedWithTheDialog = false;
+  std::thread watcher([&] {
+    Poll([&] { return (opened = ChooserOver(owner)) != nullptr; }, 5s);
+    closedWithTheDialog =
+        Poll([&] { return !IsWindowVisible(opened) && !IsWindowVisible(owner); }, 8s);
+    // A chooser left open would keep the click below from returning.
+    if (!closedWithTheDialog && IsWindow(opened))
+      PostMessageW(opened, WM_COMMAND, IDCANCEL, 0);
+  });
+  idle.btChooseMeeting.Click();  // returns when the chooser ends
+  watcher.join();
+
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(closedWithTheDialog);
+  EXPECT_FALSE(IsWindow(opened));
+  EXPECT_FALSE(idle.Visible());
   EXPECT_FALSE(idle.isShow);
+  EXPECT_EQ(idle.txtMeetingPath.Text(), dialogs::kMeetingPathUnknown);
+}
+
+// Answers each choice with the next path given.
+class StagedChooser final : public winapi::FileChooser {
+ public:
+  explicit StagedChooser(std::vector<std::wstring> paths) : paths_(std::move(paths)) {}
+  std::optional<std::wstring> ChooseProgram(winapi::Hwnd) override {
+    if (next_ == paths_.size())
+      return std::nullopt;
+    return paths_[next_++];
+  }
+  void CloseOver(winapi::Hwnd) override {}
+
+ private:
+  std::vector<std::wstring> paths_;
+  std::size_t next_ = 0;
+};
+
+// What the parent chose lands in the protected store, the list as REG_MULTI_SZ.
+TEST_F(DialogsTest, Setup_Save_StoresTheProgramsInTheProtectedStore) {
+  testbed::StoreDigest(kStoredDigest);
+  StartController();
+  winapi::Win32Registry registry;
+  winapi::Win32SystemApi system;
+  winapi::Win32TaskScheduler tasks;
+  winapi::Win32FileSecurity files;
+  const std::wstring meeting = Exe(L"meeting_standin.exe");
+  const std::wstring browser = Exe(L"browser_standin.exe");
+  const std::wstring taskManager = Exe(L"taskmgr_standin.exe");
+  StagedChooser chooser({meeting, browser, taskManager});
+  dialogs::TFrmSetup s(app_, assistant_->SettingsInForce(), {registry, system, tasks, files},
+                       chooser);
+  s.Show();
+  s.btChooseMeeting.Click();
+  s.btAddAllowed.Click();
+  s.btAddAllowed.Click();
+  EXPECT_EQ(s.txtMeetingPath.Text(), meeting);
+  ASSERT_EQ(SendMessageW(s.lstAllowed.Handle(), LB_GETCOUNT, 0, 0), 2);
+  s.txtPassword.SetText(L"newpass");
+  s.chkStartup.SetChecked(false);  // no autostart: not what this is about
+  s.btSave.Click();
+
+  EXPECT_EQ(s.lblInfo.Caption(), dialogs::kStatusSaved);
+  const auto list = regexe::QueryValue(L"HKLM\\SOFTWARE\\StudyFence", L"allowedPrograms",
+                                       regexe::View::Registry64);
+  ASSERT_TRUE(list.has_value());
+  EXPECT_EQ(list->type, L"REG_MULTI_SZ");
+  EXPECT_EQ(list->data, browser + L"\\0" + taskManager);
+  const auto path =
+      regexe::QueryValue(L"HKLM\\SOFTWARE\\StudyFence", L"meetingPath", regexe::View::Registry64);
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(path->data, meeting);
 }
 
 // Read at start-up: the box shows what was saved, not its default.
@@ -526,15 +632,18 @@ TEST_F(DialogsTest, Setup_TabWalksTheControlsInTabOrder) {
   dialogs::TFrmSetup& s = SetupDialog();
   ASSERT_EQ(GetFocus(), s.txtPassword.Handle());
 
+  const std::vector<HWND> order{
+      s.cmbAllowApp.Handle(),  s.btChooseMeeting.Handle(), s.lstAllowed.Handle(),
+      s.btAddAllowed.Handle(), s.btRemoveAllowed.Handle(), s.btSave.Handle(),
+      s.btCancel.Handle(),     s.chkStartup.Handle(),      s.chkLockWithoutMeeting.Handle(),
+      s.txtPassword.Handle()};
   std::vector<HWND> focus;
-  for (int i = 0; i < 6; ++i) {
+  for (std::size_t i = 0; i < order.size(); ++i) {
     PressKey(VK_TAB);
     RunFor(100ms);
     focus.push_back(GetFocus());
   }
-  EXPECT_EQ(focus, (std::vector<HWND>{s.cmbAllowApp.Handle(), s.btSave.Handle(),
-                                      s.btCancel.Handle(), s.chkStartup.Handle(),
-                                      s.chkLockWithoutMeeting.Handle(), s.txtPassword.Handle()}));
+  EXPECT_EQ(focus, order);
 }
 
 // What the parent sees and what is stored, for each row of the Save button's outcomes.

@@ -1,0 +1,96 @@
+#include "winapi/Win32FileChooser.h"
+
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace winapi {
+
+namespace {
+
+// Long paths fit; the chooser refuses a longer one itself.
+constexpr DWORD kPathCapacity = 32768;
+constexpr wchar_t kTitle[] = L"选择程序";
+constexpr wchar_t kFilter[] = L"程序 (*.exe)\0*.exe\0";
+constexpr wchar_t kDefaultExtension[] = L"exe";
+// What a modal dialog of the system's is, the Open dialog and its message boxes included.
+constexpr wchar_t kDialogClass[] = L"#32770";
+
+// How many owners lie between the window and `owner`; 0 when `owner` is none of them.
+int OwnerDepth(HWND window, HWND owner) {
+  int depth = 1;
+  for (HWND up = GetWindow(window, GW_OWNER); up != nullptr; up = GetWindow(up, GW_OWNER)) {
+    if (up == owner)
+      return depth;
+    ++depth;
+  }
+  return 0;
+}
+
+struct OwnedWindows {
+  HWND owner;
+  std::vector<std::pair<int, HWND>> found;  // depth, window
+};
+
+BOOL CALLBACK CollectOwned(HWND window, LPARAM param) {
+  auto& owned = *reinterpret_cast<OwnedWindows*>(param);
+  if (const int depth = OwnerDepth(window, owned.owner); depth > 0)
+    owned.found.emplace_back(depth, window);
+  return TRUE;
+}
+
+bool IsDialog(HWND window) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, static_cast<int>(std::size(name)));
+  return lstrcmpW(name, kDialogClass) == 0;
+}
+
+}  // namespace
+
+std::optional<std::wstring> Win32FileChooser::ChooseProgram(Hwnd owner) {
+  std::wstring path(kPathCapacity, L'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = kFilter;
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = path.data();
+  ofn.nMaxFile = kPathCapacity;
+  ofn.lpstrTitle = kTitle;
+  ofn.lpstrDefExt = kDefaultExtension;
+  // A shortcut picked answers its target, the program itself.
+  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+              OFN_NOCHANGEDIR | OFN_DONTADDTORECENT;
+  // A chooser that fails to open (CommDlgExtendedError) is ignored on purpose: the parent sees
+  // nothing change and may try again, as after a cancel.
+  if (!GetOpenFileNameW(&ofn))
+    return std::nullopt;
+  path.resize(lstrlenW(path.c_str()));
+  return path;
+}
+
+void Win32FileChooser::CloseOver(Hwnd owner) {
+  // Only this thread's: a modal chooser runs in the thread of the window it is modal to.
+  OwnedWindows owned{owner, {}};
+  EnumThreadWindows(GetCurrentThreadId(), &CollectOwned, reinterpret_cast<LPARAM>(&owned));
+  // The innermost first (a message box over the chooser), so that each cancel reaches an
+  // enabled dialog.
+  std::ranges::sort(owned.found, std::greater{});
+  for (const auto& [depth, window] : owned.found) {
+    if (!IsWindow(window))
+      continue;
+    // Sent, not posted: the dialog ends before the caller goes on (EndDialog hides it at once).
+    if (IsDialog(window)) {
+      SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(window, IDCANCEL)));
+    } else {
+      SendMessageW(window, WM_CLOSE, 0, 0);
+    }
+  }
+}
+
+}  // namespace winapi
