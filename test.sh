@@ -39,7 +39,7 @@ done
 run_ctest() {  # label, build dir, ctest args...
   local label=$1 dir=$2
   shift 2
-  local log="$dir/ctest.log"
+  local log="$dir/ctest${STUDYFENCE_WINE_LANE:+-$STUDYFENCE_WINE_LANE}.log"
   echo "== $label tests"
   ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log"
   local line
@@ -89,7 +89,7 @@ run_wine_suite() {  # label, build, prefixes...
     wine_stop
     return
   fi
-  run_ctest "$label" "$dir" --repeat until-pass:2
+  run_ctest "$label" "$dir" --repeat until-pass:2 "${WINE_LANE_TESTS[@]}"
   wine_stop
 }
 
@@ -97,9 +97,10 @@ run_wine_suite() {  # label, build, prefixes...
 # they share nothing, and most of their time is spent waiting for windows. Each one's output is
 # kept and shown whole when it ends; its counts come back through a file.
 suite_pids=()
+WINE_LANE_TESTS=()
 start_wine_suite() {  # label, build, prefixes...
   local out
-  out=$(build_dir "$2").suite
+  out=$(build_dir "$2").suite${STUDYFENCE_WINE_LANE:+-$STUDYFENCE_WINE_LANE}
   echo "== $1 tests: started; their output follows when they end (also in $out.log)"
   (
     passed=0 failed=0
@@ -130,17 +131,30 @@ finish_wine_suites() {
 stop_everything() {
   local entry
   for entry in "${suite_pids[@]}"; do kill "${entry%%:*}" 2>/dev/null; done
+  local root
   for build in win win64; do
-    WINE_ROOT=$(build_dir "$build")/wine wine_stop
+    for root in "$(build_dir "$build")"/wine*/; do
+      [[ -d $root ]] && WINE_ROOT=${root%/} wine_stop
+    done
   done
 }
 trap stop_everything EXIT
 
-for build in win win64; do rm -f "$(build_dir "$build").suite.counts"; done
-start_wine_suite "Wine 64-bit" win64 win64
+for build in win win64; do rm -f "$(build_dir "$build")".suite*.counts; done
 wine_env "$(build_dir win)"
 if [[ $WINE_RUNS_32BIT -eq 1 ]]; then
+  start_wine_suite "Wine 64-bit" win64 win64
   start_wine_suite "Wine 32-bit" win win64 win32
+else
+  # Only the 64-bit suite: it runs in two lanes side by side, every other test in each, so that
+  # the run takes about as long as where both suites run.
+  for lane in 1 2; do
+    export STUDYFENCE_WINE_LANE=$lane
+    WINE_LANE_TESTS=(-I "$lane,,2")
+    start_wine_suite "Wine 64-bit, lane $lane of 2," win64 win64
+  done
+  unset STUDYFENCE_WINE_LANE
+  WINE_LANE_TESTS=()
 fi
 
 run_ctest host "$(build_dir host)" -j "$(nproc)"

@@ -1,5 +1,7 @@
 # Sourced, not run: the Wine test bed shared by ./test.sh, ./run.sh and the CTest emulator.
-#   wine_env ROOT [64]   settings for the private Wine state kept under ROOT (a build folder); finds
+#   wine_env ROOT [64]   settings for the private Wine state kept under ROOT (a build folder), in a
+#                        folder of its own for each STUDYFENCE_WINE_LANE (none, or a number: test
+#                        beds that run side by side for one build share nothing); finds
 #                        out whether this host runs 32-bit programs (WINE_RUNS_32BIT is 1 or 0,
 #                        WINE_NO_32BIT_REASON says why not) and, where it cannot or when asked with
 #                        64 (for the 64-bit build), puts a wine that drives Wine's 64-bit loader
@@ -22,7 +24,8 @@ _wine_loader32=/usr/lib/wine/wine
 _wine_loader64=/usr/lib/wine/wine64
 
 wine_env() {
-  WINE_ROOT=$(mkdir -p "$1/wine" && cd "$1/wine" && pwd)
+  local state=$1/wine${STUDYFENCE_WINE_LANE:+-$STUDYFENCE_WINE_LANE}
+  WINE_ROOT=$(mkdir -p "$state" && cd "$state" && pwd)
   export WINEDEBUG=${WINEDEBUG:--all}
   # No Mono/Gecko download prompts (there is no network for them) and no desktop menu entries.
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
