@@ -201,16 +201,18 @@ Front Enforcer::ClassifyFront() {
   wchar_t className[winapi::kClassNameMax + 1] = {};
   wm_.GetClassNameW(foreHwnd, className, winapi::kClassNameMax);
   const auto is = [&](const wchar_t* name) { return std::wcscmp(className, name) == 0; };
-  if (is(kOverflowClass))
-    return Front::Shell;
+  // Any program can give its window one of these classes: only Windows' own count.
+  const auto windows = [&] { return owners_ == nullptr || owners_->IsWindowsProgram(foreHwnd); };
   if (is(kTaskManagerClass))
     return Front::TaskManager;
+  if (is(kOverflowClass) && windows())
+    return Front::Shell;
   for (const wchar_t* name : kInputMethodClasses) {
-    if (is(name))
+    if (is(name) && windows())
       return Front::InputMethod;
   }
   for (const wchar_t* name : kDesktopClasses) {
-    if (is(name))
+    if (is(name) && windows())
       return Front::Desktop;
   }
   if (owners_ == nullptr)

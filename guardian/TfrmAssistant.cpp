@@ -2,6 +2,7 @@
 
 #include "dialogs/OpenLink.h"
 #include "settings/InputPassword.h"
+#include "winapi/Error.h"
 #include "winapi/forms/Application.h"
 
 namespace guardian {
@@ -28,13 +29,24 @@ bool IsTopLevel(HWND window) {
   return GetAncestor(window, GA_PARENT) == GetDesktopWindow();
 }
 
+// This process, its executable and the Windows folder, for telling whose a window is.
+Programs OwnPrograms(winapi::SystemApi& system) {
+  Programs programs{GetCurrentProcessId(), L"", system.WindowsFolder()};
+  try {
+    programs.ownPath = system.GetModuleFileNameW();
+  } catch (const winapi::Win32Error&) {
+    // Ignored on purpose: another copy's windows then count as another program's, which only
+    // hides the password reset's questions.
+  }
+  return programs;
+}
+
 }  // namespace
 
 TfrmAssistant::TfrmAssistant(forms::TApplication& app)
     : forms::Form(app),
       meetingProgram_(settings_, app.WindowManager(), system_),
-      windowOwners_(app.WindowManager(), settings_, GetCurrentProcessId(),
-                    system_.GetModuleFileNameW()),
+      windowOwners_(app.WindowManager(), settings_, OwnPrograms(system_)),
       enforcer_(app.WindowManager()),
       ticks_([this] { Tick(); },
              [this] { return PostMessageW(Handle(), kEventTickMessage, 0, 0) != FALSE; }) {

@@ -8,31 +8,41 @@ Owner WindowOwners::OwnerOf(winapi::Hwnd window) {
   const unsigned long process = wm_.WindowProcessId(window);
   if (process == 0)
     return Owner::Other;
-  if (process == ownProcess_)
+  if (process == programs_.ownProcess)
     return Owner::ThisProcess;
+  return AnswerFor(window, process).owner;
+}
+
+bool WindowOwners::IsWindowsProgram(winapi::Hwnd window) {
+  const unsigned long process = wm_.WindowProcessId(window);
+  return process != 0 && AnswerFor(window, process).windowsProgram;
+}
+
+const WindowOwners::Answer& WindowOwners::AnswerFor(winapi::Hwnd window, unsigned long process) {
   if (last_ && last_->window == window && last_->process == process &&
       last_->meetingPath == settings_.MeetingPath() &&
       last_->allowed == settings_.AllowedPrograms()) {
-    return last_->owner;
+    return *last_;
   }
-  const Owner owner = ByImage(wm_.ProcessImagePath(window));
-  last_ = Answer{window, process, settings_.MeetingPath(), settings_.AllowedPrograms(), owner};
-  return owner;
-}
-
-Owner WindowOwners::ByImage(const std::wstring& image) const {
-  if (image.empty())
-    return Owner::Other;
-  if (!ownPath_.empty() && SamePath(image, ownPath_))
-    return Owner::ThisProgram;
+  const std::wstring image = wm_.ProcessImagePath(window);
+  Owner owner = Owner::Other;
   const std::wstring& meeting = settings_.MeetingPath();
-  if (!meeting.empty() && LiesIn(image, FolderOf(meeting)))
-    return Owner::Allowed;
-  for (const std::wstring& allowed : settings_.AllowedPrograms()) {
-    if (SamePath(image, allowed))
-      return Owner::Allowed;
+  if (image.empty()) {
+    owner = Owner::Other;
+  } else if (!programs_.ownPath.empty() && SamePath(image, programs_.ownPath)) {
+    owner = Owner::ThisProgram;
+  } else if (!meeting.empty() && LiesIn(image, FolderOf(meeting))) {
+    owner = Owner::Allowed;
+  } else {
+    for (const std::wstring& allowed : settings_.AllowedPrograms()) {
+      if (SamePath(image, allowed))
+        owner = Owner::Allowed;
+    }
   }
-  return Owner::Other;
+  const bool windowsProgram =
+      !programs_.windowsFolder.empty() && LiesIn(image, programs_.windowsFolder);
+  last_ = Answer{window, process, meeting, settings_.AllowedPrograms(), owner, windowsProgram};
+  return *last_;
 }
 
 }  // namespace guardian

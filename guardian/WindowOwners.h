@@ -1,7 +1,8 @@
 // Whose a window is, by the program its process runs: this guard's, another copy of this program
 // (its reset's message boxes), the meeting program's or a program the parent allowed, or any
-// other. The meeting program's own windows (chat, members, sharing bar, dialogs) and the allowed
-// programs' may be in front; only the guard's settings decide which, never a window's title.
+// other; and whether that program is one of Windows' own. The meeting program's own windows
+// (chat, members, sharing bar, dialogs) and the allowed programs' may be in front; only the
+// guard's settings decide which, never a window's title or class, which any program can copy.
 #pragma once
 
 #include <optional>
@@ -20,30 +21,38 @@ enum class Owner {
   Other,        // also a window whose program cannot be read
 };
 
+struct Programs {
+  unsigned long ownProcess = 0;
+  std::wstring ownPath;
+  std::wstring windowsFolder;  // where only administrators can put a program
+};
+
 class WindowOwners {
  public:
-  WindowOwners(winapi::WindowManager& wm, const settings::Settings& settings,
-               unsigned long ownProcess, std::wstring ownPath)
-      : wm_(wm), settings_(settings), ownProcess_(ownProcess), ownPath_(std::move(ownPath)) {}
+  WindowOwners(winapi::WindowManager& wm, const settings::Settings& settings, Programs programs)
+      : wm_(wm), settings_(settings), programs_(std::move(programs)) {}
 
   Owner OwnerOf(winapi::Hwnd window);
+  // The window's program lies in the Windows folder: the shell's and the input methods' windows
+  // are recognised by their class only together with this.
+  bool IsWindowsProgram(winapi::Hwnd window);
 
  private:
-  Owner ByImage(const std::wstring& image) const;
-
-  winapi::WindowManager& wm_;
-  const settings::Settings& settings_;
-  unsigned long ownProcess_;
-  std::wstring ownPath_;
-  // The last answer, asked again only for another window or process or other settings: the
-  // window in front is asked about on every tick, and a process's image takes three system calls.
   struct Answer {
     winapi::Hwnd window;
     unsigned long process;
     std::wstring meetingPath;
     std::vector<std::wstring> allowed;
     Owner owner;
+    bool windowsProgram;
   };
+  const Answer& AnswerFor(winapi::Hwnd window, unsigned long process);
+
+  winapi::WindowManager& wm_;
+  const settings::Settings& settings_;
+  Programs programs_;
+  // The last answer, asked again only for another window or process or other settings: the
+  // window in front is asked about on every tick, and a process's image takes three system calls.
   std::optional<Answer> last_;
 };
 

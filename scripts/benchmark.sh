@@ -5,7 +5,7 @@
 # StudyFence.exe over a minute of normal running beside a bare program that only runs a 200 ms
 # timer making the same window-manager calls, and last how long Task Manager stays in front before
 # it is minimised, over trials across the tick, reported by window events as Windows does beside
-# the tick alone.
+# the tick alone, and the same for another program's window.
 # Wine reports no CPU time for other processes, so the CPU figures come from the Linux side
 # (/proc/PID/task/*/schedstat, in nanoseconds).
 set -euo pipefail
@@ -89,3 +89,6 @@ awk -v g=$((g1 - g0)) -v b=$((b1 - b0)) -v s="$seconds" -v exe="$exe" 'BEGIN {
 kill "$bare"
 wine "$bin/foreground_bench.exe" --announce
 wine "$bin/foreground_bench.exe"
+# Another program's window is put away as Task Manager is.
+wine "$bin/foreground_bench.exe" --announce --other
+wine "$bin/foreground_bench.exe" --other

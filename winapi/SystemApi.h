@@ -1,6 +1,6 @@
 // What the settings need from the platform: the two kernel32 functions that tell a 64-bit system,
 // looked up at run time because older systems lack them, the executable's path (for autostart),
-// and whether a file is there (the meeting program's).
+// whether a file is there (the meeting program's), and where Windows lives.
 #pragma once
 
 #include <functional>
@@ -38,6 +38,9 @@ class SystemApi {
   virtual std::wstring GetModuleFileNameW() = 0;
   // Whether a file (not a folder) of that path exists now.
   virtual bool FileExists(const std::wstring& path) = 0;
+  // The system's Windows folder (C:\Windows), which only administrators can write; empty when it
+  // cannot be read.
+  virtual std::wstring WindowsFolder() = 0;
 };
 
 }  // namespace winapi

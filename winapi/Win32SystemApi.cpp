@@ -82,4 +82,10 @@ bool Win32SystemApi::FileExists(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+std::wstring Win32SystemApi::WindowsFolder() {
+  wchar_t folder[MAX_PATH];
+  const UINT length = ::GetSystemWindowsDirectoryW(folder, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::wstring(folder, length) : std::wstring();
+}
+
 }  // namespace winapi

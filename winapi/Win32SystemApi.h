@@ -17,6 +17,7 @@ class Win32SystemApi final : public SystemApi {
   IsWow64ProcessFn GetIsWow64Process(Module module) override;
   GetNativeSystemInfoFn GetNativeSystemInfo(Module module) override;
   std::wstring GetModuleFileNameW() override;
+  std::wstring WindowsFolder() override;
   bool FileExists(const std::wstring& path) override;
 
  private:

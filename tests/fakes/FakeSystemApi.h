@@ -19,6 +19,7 @@ class FakeSystemApi final : public winapi::SystemApi {
   bool isWow64 = true;
   unsigned short nativeArchitecture = winapi::kProcessorArchitectureAmd64;
   std::wstring executablePath = L"C:\\Program Files\\StudyFence\\StudyFence.exe";
+  std::wstring windowsFolder = L"C:\\Windows";
 
   std::wstring moduleAskedFor;
 
@@ -46,6 +47,7 @@ class FakeSystemApi final : public winapi::SystemApi {
     return [this] { return nativeArchitecture; };
   }
   std::wstring GetModuleFileNameW() override { return executablePath; }
+  std::wstring WindowsFolder() override { return windowsFolder; }
   bool FileExists(const std::wstring& path) override { return files.contains(path); }
 
   std::set<std::wstring> files;

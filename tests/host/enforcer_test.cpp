@@ -58,6 +58,8 @@ struct Desktop {
     prompt.handle = wm.AddTopLevel("prompt", L"输入解锁密码", L"TFrmPassword");
     for (Hwnd own : {controller, setup.handle, prompt.handle})
       wm.SetProcess(own, fakes::FakeWindowManager::kOwnProcess);
+    for (Hwnd shell : {tray, overflow})
+      wm.SetProcessPath(shell, L"C:\\Windows\\explorer.exe");
     enforcer.TrayWnd = tray;
     enforcer.AttachDialogs(&setup, &prompt);
     wm.foreground = other;
@@ -573,7 +575,8 @@ struct LockDesk : Desktop {
   fakes::FakeSystemApi system;
   settings::Settings inForce{registry};
   guardian::MeetingProgram program{inForce, wm, system};
-  guardian::WindowOwners owners{wm, inForce, fakes::FakeWindowManager::kOwnProcess, kGuardExe};
+  guardian::WindowOwners owners{
+      wm, inForce, {fakes::FakeWindowManager::kOwnProcess, kGuardExe, L"C:\\Windows"}};
 
   LockDesk() {
     enforcer.AttachCovers(&covers);
@@ -1141,6 +1144,13 @@ const FrontCase kFrontCases[] = {
      {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kNeutralInput, kMeetingToFront}},
     {"Taskbar_LeftAlone", [](LockDesk& d) { return d.tray; }, {kNoCovers}},
     {"TrayOverflow_LeftAlone", [](LockDesk& d) { return d.overflow; }, {kNoCovers}},
+    // Any program can name its window's class so: only Windows' own count.
+    {"InputMethodClassOfAnotherProgram_PutAway",
+     [](LockDesk& d) { return WindowOf(d, L"C:\\Tools\\game.exe", L"OSKMainClass"); },
+     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kNeutralInput, kMeetingToFront}},
+    {"OverflowClassOfAnotherProgram_PutAway",
+     [](LockDesk& d) { return WindowOf(d, L"C:\\Tools\\game.exe", L"NotifyIconOverflowWindow"); },
+     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kNeutralInput, kMeetingToFront}},
     {"OnScreenKeyboard_LeftAlone",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Windows\\System32\\osk.exe", L"OSKMainClass"); },
      {kNoCovers}},

@@ -508,25 +508,26 @@ TEST_F(DialogsTest, Setup_StartupBoxShowsWhetherAutostartIsRegistered) {
   EXPECT_TRUE(SetupDialog().chkStartup.Checked());
 }
 
+struct ChooserSearch {
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK MatchChooser(HWND w, LPARAM p) {
+  auto& s = *reinterpret_cast<ChooserSearch*>(p);
+  wchar_t name[16] = {};
+  GetClassNameW(w, name, 16);
+  if (GetWindow(w, GW_OWNER) == s.owner && IsWindowVisible(w) && std::wstring(name) == L"#32770") {
+    s.found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // The system's Open dialog owned by the window, if one is open.
 HWND ChooserOver(HWND owner) {
-  struct Search {
-    HWND owner;
-    HWND found;
-  } search{owner, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(p);
-        wchar_t name[16] = {};
-        GetClassNameW(w, name, 16);
-        if (GetWindow(w, GW_OWNER) == s.owner && IsWindowVisible(w) &&
-            std::wstring(name) == L"#32770") {
-          s.found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ChooserSearch search{owner, nullptr};
+  EnumWindows(&MatchChooser, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

@@ -288,3 +288,36 @@ TEST_F(MonitorsTest, ControllerGone_NoCoverLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tray menu opened over the pinned meeting window, with the second monitor covered: nothing
+// the guard raises goes over it while it is open, on this layout as on one monitor. The whole
+// program runs in its own process here, as a parent meets it.
+TEST(TrayMenuOnTwoMonitors, StaysInSightOverThePinnedMeetingWindow) {
+  ASSERT_EQ(Monitors().size(), 2u);
+  testbed::StoreDigest(testbed::kSampleDigest);
+  Process meeting(testbed::BinDir() + L"\\meeting_standin.exe", L"--full-screen");
+  HWND meetingWindow = nullptr;
+  ASSERT_TRUE(testbed::WaitUntil([&] {
+    return (meetingWindow = testbed::FindProcessWindow(meeting.Id(), L"MeetingStandIn"));
+  }));
+  Process guard(testbed::BinDir() + L"\\" + testbed::kProgramExe);
+  ASSERT_TRUE(testbed::WaitUntil([&] {
+    return testbed::IsTopmost(meetingWindow) && !testbed::WineTrayIcons().empty() &&
+           testbed::FindProcessWindow(guard.Id(), kCoverClass) != nullptr;
+  }));
+
+  HWND menu = testbed::OpenTrayMenu(guard.Id());
+  ASSERT_NE(menu, nullptr) << "no menu opened";
+  // Five ticks.
+  HWND covering = testbed::CoveringDuring(menu, 1s);
+  wchar_t coveringClass[64] = {};
+  GetClassNameW(covering, coveringClass, 64);
+  EXPECT_EQ(covering, nullptr) << "the menu was covered by a window of class "
+                               << testing::PrintToString(std::wstring(coveringClass));
+  PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  testbed::ClearSettings();
+}
+
+}  // namespace

@@ -94,15 +94,8 @@ class ProgramTest : public testing::Test {
     Pick(menu, item);
   }
   void OpenMenu(HWND& menu) {
-    menu = nullptr;
-    for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt) {
-      testbed::RaiseWineTray();
-      const std::vector<HWND> icons = testbed::WineTrayIcons();
-      ASSERT_EQ(icons.size(), 1u);
-      ASSERT_TRUE(testbed::XdotoolClick(testbed::Centre(icons[0]), testbed::kRightButton));
-      WaitUntil([&] { return (menu = testbed::MenuWindowOf(guard_.Id())) != nullptr; }, 3s);
-    }
-    ASSERT_NE(menu, nullptr) << "no menu opened";
+    menu = testbed::OpenTrayMenu(guard_.Id());
+    ASSERT_NE(menu, nullptr) << "no menu opened; tray icons: " << testbed::WineTrayIcons().size();
   }
   void Pick(HWND menu, Item item) {
     for (int i = 0; i < static_cast<int>(item); ++i)
@@ -255,17 +248,8 @@ TEST_F(ProgramTest, TrayMenuOverAPinnedMeetingWindow_StaysInSightAndItsItemWorks
 
   HWND menu = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenMenu(menu));
-  const POINT centre = testbed::Centre(menu);
-  HWND covering = nullptr;
-  // Five ticks; a look at every step, so that a tick that covers it only for a while is seen too.
-  WaitUntil(
-      [&] {
-        HWND at = WindowFromPoint(centre);
-        if (at != menu && covering == nullptr)
-          covering = at;
-        return false;
-      },
-      1s);
+  // Five ticks.
+  HWND covering = testbed::CoveringDuring(menu, 1s);
   wchar_t coveringClass[64] = {};
   GetClassNameW(covering, coveringClass, 64);
   EXPECT_EQ(covering, nullptr) << "the menu was covered by a window of class "

@@ -161,7 +161,8 @@ class TrayTest : public testing::Test {
  protected:
   void SetUp() override {
     // The program's own icon, from its resources.
-    iconModule_.reset(LoadLibraryExW((testbed::BinDir() + L"\\" + testbed::kProgramExe).c_str(), nullptr,
+    iconModule_.reset(LoadLibraryExW((testbed::BinDir() + L"\\" + testbed::kProgramExe).c_str(),
+                                     nullptr,
                                      LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(iconModule_);
     app_.Initialize();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/TestBed.h"
 #include "support/Xdotool.h"
 
 namespace testbed {
@@ -84,6 +85,32 @@ HWND MenuWindowOf(DWORD processId) {
   MenuSearch search{processId, nullptr};
   EnumWindows(&MatchMenu, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+HWND OpenTrayMenu(DWORD processId) {
+  HWND menu = nullptr;
+  for (int attempt = 0; attempt < 3 && menu == nullptr; ++attempt) {
+    RaiseWineTray();
+    const std::vector<HWND> icons = WineTrayIcons();
+    if (icons.size() != 1 || !XdotoolClick(Centre(icons[0]), kRightButton))
+      return nullptr;
+    WaitUntil([&] { return (menu = MenuWindowOf(processId)) != nullptr; }, std::chrono::seconds(3));
+  }
+  return menu;
+}
+
+HWND CoveringDuring(HWND window, std::chrono::milliseconds duration) {
+  const POINT centre = Centre(window);
+  HWND covering = nullptr;
+  WaitUntil(
+      [&] {
+        HWND at = WindowFromPoint(centre);
+        if (at != window && covering == nullptr)
+          covering = at;
+        return false;
+      },
+      duration);
+  return covering;
 }
 
 }  // namespace testbed

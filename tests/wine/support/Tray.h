@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <vector>
 
 namespace testbed {
@@ -24,5 +25,13 @@ bool XdotoolClick(POINT at, int button);
 POINT Centre(HWND window);
 // The open pop-up menu window of a process, or null.
 HWND MenuWindowOf(DWORD processId);
+// Right-clicks the one tray icon and answers the menu the process opens, or null. A click that
+// lands while Wine's tray window is still laying out its icons opens nothing; like a user, it
+// clicks again, three times at most.
+HWND OpenTrayMenu(DWORD processId);
+// The first window other than this one that a click at its centre reached while it was watched
+// (pumping this thread's messages), or null: a look at every step, so that a window that covers
+// it only for a while is seen too.
+HWND CoveringDuring(HWND window, std::chrono::milliseconds duration);
 
 }  // namespace testbed
