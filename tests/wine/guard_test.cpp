@@ -7,7 +7,6 @@
 #include <chrono>
 
 #include "support/TestBed.h"
-#include "support/WindowWatch.h"
 
 namespace {
 
@@ -96,12 +95,10 @@ TEST_F(GuardTest, MinimisedMeetingWindow_IsMaximisedAgain) {
   StartGuard();
   ASSERT_TRUE(WaitUntil([&] { return Pinned(window); }, 5s));
 
-  // The guard may restore it before a poll would see it minimised: the system's announcement says
-  // that it was.
-  testbed::WindowWatch minimised;
-  ASSERT_TRUE(minimised.Watch(meeting.Id(), EVENT_SYSTEM_MINIMIZESTART));
+  // The guard restores it within about 80 ms (measured): a poll at the usual step could miss that
+  // it was minimised at all.
   PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  ASSERT_TRUE(WaitUntil([&] { return minimised.Created() > 0; }, 2s));
+  ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, 2s, 1ms));
   EXPECT_TRUE(WaitUntil([&] { return Pinned(window) && !IsIconic(window); }, 5s));
 }
 

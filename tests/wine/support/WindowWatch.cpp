@@ -20,9 +20,9 @@ WindowWatch::~WindowWatch() {
   Counters().erase(hook_.get());
 }
 
-bool WindowWatch::Watch(DWORD processId, DWORD event) {
-  hook_.reset(
-      SetWinEventHook(event, event, nullptr, &OnEvent, processId, 0, WINEVENT_OUTOFCONTEXT));
+bool WindowWatch::Watch(DWORD processId) {
+  hook_.reset(SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, &OnEvent,
+                              processId, 0, WINEVENT_OUTOFCONTEXT));
   if (!hook_)
     return false;
   Counters()[hook_.get()] = &created_;

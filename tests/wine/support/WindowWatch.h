@@ -1,8 +1,6 @@
 // Counts the windows a process creates, hidden and message-only ones too, as the system announces
 // them (EVENT_OBJECT_CREATE, which Wine raises to out-of-context hooks): to show that a program
-// ended without creating any. Start the process with Process's beforeItRuns to miss none. Watching
-// another event counts its windows' announcements of that: a minimise too brief to be seen by
-// polling, say.
+// ended without creating any. Start the process with Process's beforeItRuns to miss none.
 #pragma once
 
 #include <windows.h>
@@ -19,7 +17,7 @@ class WindowWatch {
   ~WindowWatch();
 
   // False when the hook cannot be set.
-  bool Watch(DWORD processId, DWORD event = EVENT_OBJECT_CREATE);
+  bool Watch(DWORD processId);
   // The windows announced so far, after handling the announcements waiting in this thread's queue
   // (they stay there after the process has ended).
   int Created();
