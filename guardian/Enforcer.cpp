@@ -56,7 +56,9 @@ void Enforcer::EnforceTick() {
     wm_.SetWindowPos(hwndFind, foreHwnd, 0, 0, 0, 0, kForeignZOrderFlags | winapi::kSwpNoActivate);
   }
   // Independent of the exemption: a minimised meeting window is restored even behind the taskbar.
-  if (!IsFullScreen()) {
+  // Not while another window of the meeting program or an allowed program is in front: the request
+  // activates the meeting window, which would take that window out of use.
+  if (front != Front::MeetingProgram && !IsFullScreen()) {
     wm_.PostMessageW(hwndFind, winapi::kWmSysCommand, winapi::kScMaximize, 0);
   }
   // Before the prompt, which goes above.
@@ -205,7 +207,7 @@ Front Enforcer::ClassifyFront() {
   const auto windows = [&] { return owners_ == nullptr || owners_->IsWindowsProgram(foreHwnd); };
   if (is(kTaskManagerClass))
     return Front::TaskManager;
-  if (is(kOverflowClass) && windows())
+  if ((is(kOverflowClass) || is(kWineTrayClass)) && windows())
     return Front::Shell;
   for (const wchar_t* name : kInputMethodClasses) {
     if (is(name) && windows())

@@ -22,6 +22,9 @@ inline constexpr wchar_t kMeetingChildClass[] = L"TxGuiFoundation";
 inline constexpr wchar_t kTaskManagerClass[] = L"TaskManagerWindow";
 inline constexpr wchar_t kTaskbarClass[] = L"Shell_TrayWnd";
 inline constexpr wchar_t kOverflowClass[] = L"NotifyIconOverflowWindow";
+// Wine's notification area outside a virtual desktop: a window of its own in place of the
+// taskbar's, which must stay reachable as the taskbar does.
+inline constexpr wchar_t kWineTrayClass[] = L"__winex11_standalone_tray";
 // Windows that come to the front to take input for another window, and are left there.
 inline constexpr const wchar_t* kInputMethodClasses[] = {
     L"OSKMainClass",       // the on-screen keyboard

@@ -1144,6 +1144,11 @@ const FrontCase kFrontCases[] = {
      {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kNeutralInput, kMeetingToFront}},
     {"Taskbar_LeftAlone", [](LockDesk& d) { return d.tray; }, {kNoCovers}},
     {"TrayOverflow_LeftAlone", [](LockDesk& d) { return d.overflow; }, {kNoCovers}},
+    {"WinesTrayWindow_LeftAlone",
+     [](LockDesk& d) {
+       return WindowOf(d, L"C:\\windows\\system32\\explorer.exe", L"__winex11_standalone_tray");
+     },
+     {kNoCovers}},
     // Any program can name its window's class so: only Windows' own count.
     {"InputMethodClassOfAnotherProgram_PutAway",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Tools\\game.exe", L"OSKMainClass"); },
@@ -1182,6 +1187,23 @@ const FrontCase kFrontCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrontTickTest, testing::ValuesIn(kFrontCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A maximise request activates the window: while the meeting program's chat is in front it would
+// take the chat out of use, so the meeting window is maximised once the chat has left the front.
+TEST(FrontTick, MeetingProgramsOtherWindowInFront_NoMaximiseUntilItLeaves) {
+  LockDesk d;
+  d.meeting = d.AddMeetingOfProgram(kHalf);
+  d.inForce.SaveMeetingPath(kMeetingExe);
+  d.wm.foreground = WindowOf(d, kMeetingChatExe);
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, (std::vector<std::string>{kBeneathWindow, kNoCovers}));
+
+  d.wm.foreground = d.meeting;
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, (std::vector<std::string>{kMaximiseMeeting, kNoCovers}));
+}
 
 // Without a password, or with the setup dialog open, nothing is put away: the parent uses the PC.
 TEST(FrontTick, NotGuarding_NothingPutAway) {

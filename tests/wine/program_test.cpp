@@ -387,21 +387,35 @@ TEST_F(ProgramTest, MeetingProgramsSecondWindow_StaysInSightInFront) {
   Start(/*withPassword=*/true);
   Process meeting;
   HWND meetingWindow = StartMeeting(meeting, L"--chat");
-  ASSERT_TRUE(WaitUntil([&] { return testbed::CoversScreen(meetingWindow); }));
   HWND chat = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
     return (chat = testbed::FindProcessWindow(meeting.Id(), L"MeetingStandInChat")) != nullptr;
   }));
-  // Pinned first, so that the chat must come out from under it.
+  // While the chat is in front the meeting window is not maximised (the request would activate
+  // it): it is, once it comes to the front itself.
+  SetForegroundWindow(meetingWindow);
+  ASSERT_TRUE(WaitUntil([&] { return testbed::CoversScreen(meetingWindow); }));
+  // Pinned first, so that the chat must come out from under it; the guard then gives the meeting
+  // window the front, which Wine carries out later, in the meeting program's thread: waited for,
+  // or it would come after the chat's.
   SetForegroundWindow(testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant"));
-  ASSERT_TRUE(WaitUntil([&] { return testbed::IsTopmost(meetingWindow); }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return testbed::IsTopmost(meetingWindow) && GetForegroundWindow() == meetingWindow; }));
+  testbed::Pump(300ms);
 
   SetForegroundWindow(chat);
   RECT r{};
   GetWindowRect(chat, &r);
   const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   const auto chatOnTop = [&] { return GetAncestor(WindowFromPoint(centre), GA_ROOT) == chat; };
-  EXPECT_TRUE(WaitUntil(chatOnTop, 3s)) << "covered";
+  const auto classAt = [&] {
+    wchar_t name[64] = {};
+    GetClassNameW(GetAncestor(WindowFromPoint(centre), GA_ROOT), name, 64);
+    return testing::PrintToString(std::wstring(name));
+  };
+  EXPECT_TRUE(WaitUntil(chatOnTop, 3s))
+      << "covered by a window of class " << classAt() << "; the meeting window zoomed "
+      << IsZoomed(meetingWindow) << " topmost " << testbed::IsTopmost(meetingWindow);
   // Several ticks later, still so.
   testbed::Pump(1s);
   EXPECT_TRUE(chatOnTop());

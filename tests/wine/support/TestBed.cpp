@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace testbed {
@@ -236,6 +237,18 @@ void ClearSettings() {
     RegDeleteKeyExW(software.get(), L"StudyFence", kProtectedView, 0);
   }
   RegDeleteTreeW(HKEY_CURRENT_USER, kPerUserKey);
+}
+
+void WaitForPointerAt(POINT target) {
+  constexpr int kPolls = 50;
+  constexpr DWORD kPollMs = 20;
+  for (int i = 0; i < kPolls; ++i) {
+    POINT at{};
+    GetCursorPos(&at);
+    if (std::abs(at.x - target.x) <= 1 && std::abs(at.y - target.y) <= 1)
+      return;
+    Sleep(kPollMs);
+  }
 }
 
 }  // namespace testbed

@@ -62,6 +62,10 @@ bool Poll(const std::function<bool()>& condition,
 // Pumps this thread's messages for the given time.
 void Pump(std::chrono::milliseconds duration);
 
+// Waits (a second at most) until the pointer is at the point: on a busy machine the X server may
+// take a press before the move sent ahead of it, and the click would land where the pointer was.
+void WaitForPointerAt(POINT target);
+
 // First visible-or-not top-level window of the process with that class (any class when null).
 HWND FindProcessWindow(DWORD processId, const wchar_t* className);
 

@@ -1,6 +1,5 @@
 #include "support/Tray.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "support/TestBed.h"
@@ -13,8 +12,6 @@ namespace {
 constexpr wchar_t kWineTrayClass[] = L"__winex11_standalone_tray";
 constexpr wchar_t kWineTrayIconClass[] = L"__winex11_tray_icon";
 constexpr wchar_t kMenuClass[] = L"#32768";
-constexpr int kPointerPolls = 50;
-constexpr DWORD kPointerPollMs = 20;
 
 BOOL CALLBACK CollectTrayIcon(HWND hwnd, LPARAM param) {
   if (HasClass(hwnd, kWineTrayIconClass) && IsWindowVisible(hwnd)) {
@@ -65,13 +62,7 @@ bool XdotoolClick(POINT at, int button) {
   // where the pointer was: the press waits until the pointer is there (and moves it there again).
   if (!RunXdotool(move))
     return false;
-  for (int i = 0; i < kPointerPolls; ++i) {
-    POINT pointer{};
-    GetCursorPos(&pointer);
-    if (std::abs(pointer.x - at.x) <= 1 && std::abs(pointer.y - at.y) <= 1)
-      break;
-    Sleep(kPointerPollMs);
-  }
+  WaitForPointerAt(at);
   return RunXdotool(move + L" click " + std::to_wstring(button));
 }
 

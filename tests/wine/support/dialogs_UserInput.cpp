@@ -1,7 +1,8 @@
 #include "support/dialogs_UserInput.h"
 
-#include <cstdlib>
 #include <vector>
+
+#include "support/TestBed.h"
 
 namespace testbed {
 
@@ -9,8 +10,6 @@ namespace {
 
 // SendInput's absolute coordinates run from 0 to this over the primary screen.
 constexpr LONG kAbsoluteRange = 65535;
-constexpr int kPointerPolls = 50;
-constexpr DWORD kPointerPollMs = 20;
 
 INPUT Key(WORD vk, WORD scan, DWORD flags) {
   INPUT input{};
@@ -67,13 +66,7 @@ void ClickOn(HWND window) {
   // On a busy machine the X server may take the press before the move: the click would land
   // where the pointer was. So the press waits until the pointer is there, and names the place too.
   Send({Mouse(dx, dy, kAt)});
-  for (int i = 0; i < kPointerPolls; ++i) {
-    POINT at{};
-    GetCursorPos(&at);
-    if (std::abs(at.x - target.x) <= 1 && std::abs(at.y - target.y) <= 1)
-      break;
-    Sleep(kPointerPollMs);
-  }
+  WaitForPointerAt(target);
   Send({Mouse(dx, dy, kAt | MOUSEEVENTF_LEFTDOWN), Mouse(dx, dy, kAt | MOUSEEVENTF_LEFTUP)});
 }
 
