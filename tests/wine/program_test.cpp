@@ -342,8 +342,9 @@ TEST_F(ProgramTest, MeetingWindowHiddenOrFadedByAnotherProgram_PutRight) {
   // meeting window in front is exempt from the raise.
   ASSERT_TRUE(WaitUntil([&] { return testbed::CoversScreen(meetingWindow); }));
 
-  ShowWindow(meetingWindow, SW_HIDE);
-  ASSERT_FALSE(IsWindowVisible(meetingWindow));
+  // Hidden, it was: ShowWindow answers whether it was visible before. (Looking at it afterwards
+  // races with the guard, which may have shown it again already.)
+  ASSERT_TRUE(ShowWindow(meetingWindow, SW_HIDE));
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(meetingWindow) != FALSE; }, 3s))
       << "still hidden";
 
@@ -357,7 +358,6 @@ TEST_F(ProgramTest, MeetingWindowHiddenOrFadedByAnotherProgram_PutRight) {
     GetLayeredWindowAttributes(meetingWindow, &key, &value, &flags);
     return value;
   };
-  ASSERT_EQ(alpha(), 0);
   EXPECT_TRUE(WaitUntil([&] { return alpha() == 255; }, 3s)) << "still transparent";
 }
 
