@@ -670,7 +670,6 @@ const std::string kTaskbarLifted = "SetWindowPos tray TOPMOST NOMOVE NOSIZE NOAC
 // The child's window in front while the guard guards: minimised, and the keyboard given to the
 // meeting window when there is one in view.
 const std::string kOtherPutAway = "PostMessage other SC_MINIMIZE";
-const std::string kNeutralInput = "SendNeutralInput";
 const std::string kMeetingToFront = "SetForegroundWindow meeting";
 
 const LockDecisionCase kLockDecisionCases[] = {
@@ -691,7 +690,7 @@ const LockDecisionCase kLockDecisionCases[] = {
      false,
      MeetingWindow::Present,
      true,
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kNeutralInput, kMeetingToFront}},
+     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront}},
     // First run: nothing to unlock with yet.
     {"NoPassword_NeverSeen_NotLocked", false, false, MeetingWindow::NeverSeen, true, {kNoCovers}},
     {"NoPassword_Gone_AsWithoutTheLock",
@@ -719,7 +718,7 @@ const LockDecisionCase kLockDecisionCases[] = {
      false,
      MeetingWindow::Present,
      false,
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kNeutralInput, kMeetingToFront}},
+     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockDecisionTest, testing::ValuesIn(kLockDecisionCases),
@@ -807,7 +806,7 @@ const LockCase kLockCases[] = {
        d.enforcer.EnforceTick();
        d.meeting = d.AddMeetingOfProgram();
      },
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kNeutralInput, kMeetingToFront}},
+     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockTickTest, testing::ValuesIn(kLockCases),
@@ -1017,7 +1016,7 @@ const std::string kLockedOtherDesktop =
 const DesktopsCase kDesktopsCases[] = {
     {"MeetingOnTheDesktopInView_Guarded",
      [](DesktopsDesk&) {},
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kNeutralInput, kMeetingToFront},
+     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront},
      {}},
     {"MeetingOnAnotherDesktop_ThisOneCoveredAndTheCoverBroughtHere",
      [](DesktopsDesk& d) { d.SwitchToSecondDesktop(); },
@@ -1039,7 +1038,7 @@ const DesktopsCase kDesktopsCases[] = {
        d.desktops.currentDesktop = 1;
        d.wm.foreground = d.controller;
      },
-     {kRaiseMeeting, kNoCovers, kNeutralInput, kMeetingToFront},
+     {kRaiseMeeting, kNoCovers, kMeetingToFront},
      {"cover"}},
     // An empty new desktop: the shell's windows in front are on every desktop and name none.
     {"NothingOfTheChildsInFront_CoveredWhereTheCoverIs",
@@ -1054,7 +1053,7 @@ const DesktopsCase kDesktopsCases[] = {
        d.SwitchToSecondDesktop();
        d.desktops.available = false;
      },
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kNeutralInput, kMeetingToFront},
+     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront},
      {}},
     {"PromptOpenedOnTheSecondDesktop_BroughtThereAboveTheCovers",
      [](DesktopsDesk& d) {
@@ -1133,7 +1132,7 @@ const FrontCase kFrontCases[] = {
     // Only the exact file is allowed, not its folder.
     {"AnotherProgramBesideTheAllowedOne_PutAway",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Windows\\System32\\cmd.exe"); },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kNeutralInput, kMeetingToFront}},
+     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
     {"ProgramInASubfolderOfTheMeetingProgram_Allowed",
      [](LockDesk& d) {
        return WindowOf(d, L"C:\\Program Files\\Tencent\\WeMeet\\plugins\\share.exe");
@@ -1141,7 +1140,7 @@ const FrontCase kFrontCases[] = {
      {kBeneathWindow, kNoCovers}},
     {"ImageUnreadable_PutAway",
      [](LockDesk& d) { return WindowOf(d, L""); },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kNeutralInput, kMeetingToFront}},
+     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
     {"Taskbar_LeftAlone", [](LockDesk& d) { return d.tray; }, {kNoCovers}},
     {"TrayOverflow_LeftAlone", [](LockDesk& d) { return d.overflow; }, {kNoCovers}},
     {"WinesTrayWindow_LeftAlone",
@@ -1152,10 +1151,10 @@ const FrontCase kFrontCases[] = {
     // Any program can name its window's class so: only Windows' own count.
     {"InputMethodClassOfAnotherProgram_PutAway",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Tools\\game.exe", L"OSKMainClass"); },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kNeutralInput, kMeetingToFront}},
+     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
     {"OverflowClassOfAnotherProgram_PutAway",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Tools\\game.exe", L"NotifyIconOverflowWindow"); },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kNeutralInput, kMeetingToFront}},
+     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
     {"OnScreenKeyboard_LeftAlone",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Windows\\System32\\osk.exe", L"OSKMainClass"); },
      {kNoCovers}},
@@ -1167,13 +1166,13 @@ const FrontCase kFrontCases[] = {
     // The About box, or the controller after its menu closed: raised over, never minimised.
     {"OwnOtherWindow_RaisedOverAndTheKeyboardTaken",
      [](LockDesk& d) { return d.controller; },
-     {kRaiseMeeting, kNoCovers, kNeutralInput, kMeetingToFront}},
+     {kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"Desktop_NotMinimisedButTheKeyboardTaken",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Windows\\explorer.exe", L"Progman"); },
-     {kRaiseMeeting, kNoCovers, kNeutralInput, kMeetingToFront}},
+     {kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"Nothing_TheMeetingWindowTakesTheFront",
      [](LockDesk&) { return nullptr; },
-     {kRaiseMeeting, kNoCovers, kNeutralInput, kMeetingToFront}},
+     {kRaiseMeeting, kNoCovers, kMeetingToFront}},
     // A dialog of another program: its owner goes, and the dialog with it.
     {"OwnedDialogOfAnotherProgram_ItsOwnerMinimised",
      [](LockDesk& d) {
@@ -1182,7 +1181,7 @@ const FrontCase kFrontCases[] = {
        d.wm.SetOwner(dialog, owner);
        return dialog;
      },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kNeutralInput, kMeetingToFront}},
+     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrontTickTest, testing::ValuesIn(kFrontCases),
@@ -1245,10 +1244,18 @@ TEST_F(ForegroundLockTest, TheModelRefusesAPlainCall) {
   EXPECT_EQ(wm.foreground, console);
 }
 
-TEST_F(ForegroundLockTest, NeutralInputFirst_ThenTheFrontIsTaken) {
+TEST_F(ForegroundLockTest, Refused_NeutralInputThenTheFrontIsTaken) {
   EXPECT_TRUE(guardian::TakeForeground(wm, meeting));
   EXPECT_EQ(wm.foreground, meeting);
-  EXPECT_EQ(wm.log, (std::vector<std::string>{"SendNeutralInput", "SetForegroundWindow meeting"}));
+  EXPECT_EQ(wm.log, (std::vector<std::string>{"SetForegroundWindow meeting", "SendNeutralInput",
+                                              "SetForegroundWindow meeting"}));
+}
+
+// No input sent where none is needed: it would reset the system's idle time.
+TEST_F(ForegroundLockTest, NoLock_TakenWithoutInput) {
+  wm.foregroundLock = false;
+  EXPECT_TRUE(guardian::TakeForeground(wm, meeting));
+  EXPECT_EQ(wm.log, std::vector<std::string>{"SetForegroundWindow meeting"});
 }
 
 TEST_F(ForegroundLockTest, InputRefused_TakenAsPartOfTheFrontThread_AndDetachedAgain) {
@@ -1256,9 +1263,10 @@ TEST_F(ForegroundLockTest, InputRefused_TakenAsPartOfTheFrontThread_AndDetachedA
   EXPECT_TRUE(guardian::TakeForeground(wm, meeting));
   EXPECT_EQ(wm.foreground, meeting);
   EXPECT_FALSE(wm.Attached());
-  EXPECT_EQ(wm.log, (std::vector<std::string>{
-                        "SendNeutralInput", "SetForegroundWindow meeting", "AttachThreadInput 4000",
-                        "SetForegroundWindow meeting", "DetachThreadInput 4000"}));
+  EXPECT_EQ(wm.log,
+            (std::vector<std::string>{"SetForegroundWindow meeting", "SendNeutralInput",
+                                      "SetForegroundWindow meeting", "AttachThreadInput 4000",
+                                      "SetForegroundWindow meeting", "DetachThreadInput 4000"}));
 }
 
 TEST_F(ForegroundLockTest, HungFrontWindow_NeverAttached) {
