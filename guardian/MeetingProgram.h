@@ -4,11 +4,10 @@
 // look-alike.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "settings/Settings.h"
-#include <optional>
-
 #include "winapi/SystemApi.h"
 #include "winapi/WindowManager.h"
 
