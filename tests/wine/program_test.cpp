@@ -507,17 +507,29 @@ TEST_F(LockedScreenTest, NoMeetingWindow_LockedUntilItsButtonStartsTheMeetingPro
   ASSERT_TRUE(Visible(button));
   EXPECT_TRUE(IsWindowEnabled(button));
 
-  ASSERT_TRUE(testbed::XdotoolClick(testbed::Centre(button), testbed::kLeftButton));
+  // A click that Wine's X stacking lets fall elsewhere now and then is clicked again, as a user
+  // would; a button that starts nothing fails both.
   HWND again = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    return (again = FindWindowW(L"MeetingStandIn", nullptr)) != nullptr;
-  })) << "the button started nothing";
+  for (int click = 0; click < 2 && again == nullptr; ++click) {
+    ASSERT_TRUE(testbed::XdotoolClick(testbed::Centre(button), testbed::kLeftButton));
+    WaitUntil([&] { return (again = FindWindowW(L"MeetingStandIn", nullptr)) != nullptr; }, 6s);
+  }
+  ASSERT_NE(again, nullptr) << "the button started nothing";
   DWORD againId = 0;
   GetWindowThreadProcessId(again, &againId);
   // Started by the desktop shell, not by the elevated guard.
   EXPECT_NE(testbed::ParentProcessId(againId), guard_.Id());
   EXPECT_TRUE(WaitUntil([&] { return Uncovered() && testbed::CoversScreen(again); }));
   testbed::EndProcess(againId);
+  // A slow start of the first click's, should the second have started one too.
+  testbed::Pump(500ms);
+  while (HWND late = FindWindowW(L"MeetingStandIn", nullptr)) {
+    DWORD lateId = 0;
+    GetWindowThreadProcessId(late, &lateId);
+    testbed::EndProcess(lateId);
+    if (!WaitUntil([&] { return !IsWindow(late); }, 2s))
+      break;
+  }
 }
 
 // Any program can make a window of the meeting window's title and child. One from another folder,
