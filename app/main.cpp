@@ -1,7 +1,8 @@
-// The program's entry: what the command line asks for, the administrator's reset or guarding. A
-// guarding start first asks whether a copy already runs, and ends at once, showing nothing, when
-// one answers; otherwise it answers such questions itself, creates the controller (which loads
-// the settings and creates the dialogs) and guards.
+// The program's entry: what the command line asks for, the administrator's reset, the system
+// service or guarding. A guarding start first asks whether a copy already runs (also the service's
+// guard of this session), and ends at once, showing nothing, when one answers; otherwise it
+// answers such questions itself, gives the service its sign of life, creates the controller
+// (which loads the settings and creates the dialogs) and guards.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -12,22 +13,29 @@
 #include "app/ResetMessageBoxes.h"
 #include "guardian/PasswordResetCommand.h"
 #include "guardian/RunningCopy.h"
+#include "guardian/ServiceGuard.h"
 #include "guardian/StartMode.h"
 #include "guardian/TfrmAssistant.h"
+#include "service/GuardService.h"
+#include "service/GuardedAccounts.h"
 #include "winapi/Com.h"
 #include "winapi/Win32CopyChannel.h"
 #include "winapi/Win32Handles.h"
 #include "winapi/Win32Registry.h"
+#include "winapi/Win32ServiceChannel.h"
+#include "winapi/Win32ServiceHost.h"
 #include "winapi/forms/Application.h"
 #include "winapi/forms/Boundary.h"
 #include "winapi/forms/RunningCopyWindow.h"
+#include "winapi/forms/ServiceHeartbeat.h"
 
 namespace {
 
 // Earlier versions' single-instance name: their installers and copies still look for it.
 constexpr wchar_t kOneCopyMutex[] = L"hkOneCopyStudyFence";
 constexpr wchar_t kApplicationTitle[] = L"StudyFence";
-// A guard's exit code, also when a second copy ends at once or an error got this far.
+// A guard's exit code, also when an error got this far. A second copy ends with
+// winapi::kSecondCopyExit, which the service reads.
 constexpr int kGuardExit = 0;
 
 // The arguments after the program's name; none when the command line cannot be read.
@@ -49,8 +57,11 @@ int RunGuard() {
   facts.oneCopyNameHeld = WaitForSingleObject(mutex.get(), 0) == WAIT_TIMEOUT;
   winapi::Win32CopyChannel copies;
   facts.candidates = guardian::SurveyRunningCopies(copies);
+  winapi::Win32ServiceChannel service;
+  const guardian::GuardPlace place{winapi::OwnProcessId(), winapi::OwnSessionId()};
+  facts.serviceGuardsSession = guardian::ServiceGuardsSession(service, place);
   if (guardian::DecideStart(facts) == guardian::StartDecision::EndAsSecondCopy)
-    return kGuardExit;
+    return static_cast<int>(winapi::kSecondCopyExit);
 
   // Before any window: the settings reach the Task Scheduler and the desktop shell through it.
   winapi::ComApartment com;
@@ -64,9 +75,26 @@ int RunGuard() {
   forms::TRunningCopyWindow answering;
   auto& assistant = Application.CreateForm<guardian::TfrmAssistant>();
   answering.OnEndGuarding = [&assistant] { assistant.EndGuarding(); };
-  // Guarding goes on until the parent ends it.
-  Application.RunContained();
+  {
+    forms::ServiceHeartbeat heartbeat(answering.Handle(), service, place.processId,
+                                      place.sessionId);
+    // Guarding goes on until the parent ends it.
+    Application.RunContained();
+  }
+  // The loop ends only through the end of guarding (the password, or the reset's request): the
+  // service leaves this session unguarded until the next logon.
+  guardian::TellEndedByPassword(service, place);
   return kGuardExit;
+}
+
+int RunService() {
+  winapi::Win32Registry registry;
+  winapi::Win32ServiceHost host;
+  service::GuardService logic(host, [&registry] { return service::ReadGuardedAccounts(registry); });
+  // Not started by the service manager: guards, as a start without a switch does.
+  if (!host.Run(logic))
+    return RunGuard();
+  return 0;
 }
 
 int RunReset() {
@@ -80,6 +108,8 @@ int Run() {
   switch (guardian::StartModeOf(Arguments())) {
     case guardian::StartMode::Reset:
       return forms::ContainErrors(&RunReset, static_cast<int>(guardian::kResetExitFailed));
+    case guardian::StartMode::Service:
+      return forms::ContainErrors(&RunService, kGuardExit);
     case guardian::StartMode::Guard:
       break;
   }

@@ -34,7 +34,8 @@ bool IsTrustedCopy(const CopyCandidate& candidate) {
 StartDecision DecideStart(const StartFacts& facts) {
   const bool copyAnswered = std::ranges::any_of(
       facts.candidates, [](const CopyCandidate& c) { return IsTrustedCopy(c) && c.answered; });
-  return copyAnswered ? StartDecision::EndAsSecondCopy : StartDecision::Run;
+  return copyAnswered || facts.serviceGuardsSession ? StartDecision::EndAsSecondCopy
+                                                    : StartDecision::Run;
 }
 
 std::vector<CopyCandidate> SurveyRunningCopies(winapi::CopyChannel& channel) {

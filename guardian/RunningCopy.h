@@ -31,11 +31,14 @@ struct StartFacts {
   // by. Noted, never decisive: any program may create that name first.
   bool oneCopyNameHeld = false;
   std::vector<CopyCandidate> candidates;
+  // The system service answered that a guard of its own guards this session: it runs as SYSTEM,
+  // in this session but beyond the reach of this copy's window survey.
+  bool serviceGuardsSession = false;
 };
 
 enum class StartDecision { Run, EndAsSecondCopy };
 
-// Ends only when a trusted copy answered: anything less, and this copy guards.
+// Ends only when a trusted copy or the service answered: anything less, and this copy guards.
 StartDecision DecideStart(const StartFacts& facts);
 
 // The windows of the class with their processes' facts. Each trusted one is asked, no other, up

@@ -7,6 +7,8 @@ namespace guardian {
 StartMode StartModeOf(const std::vector<std::wstring>& arguments) {
   if (arguments.size() == 1 && SameFoldedName(arguments[0], kResetSwitch))
     return StartMode::Reset;
+  if (arguments.size() == 1 && SameFoldedName(arguments[0], kServiceSwitch))
+    return StartMode::Service;
   return StartMode::Guard;
 }
 

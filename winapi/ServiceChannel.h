@@ -38,6 +38,12 @@ struct ServiceReply {
 };
 static_assert(sizeof(ServiceRequest) == 12 && sizeof(ServiceReply) == 8);
 
+// The guard's exit code when it ended at once because another copy already guards its session:
+// the service then waits a moment before it tries again, rather than starting one after another.
+inline constexpr std::uint32_t kSecondCopyExit = 2;
+// The exit code the service gives a guard it ends because it stopped answering.
+inline constexpr std::uint32_t kEndedAsHungExit = 0x53460001;
+
 class ServiceChannel {
  public:
   virtual ~ServiceChannel() = default;

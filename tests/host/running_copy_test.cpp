@@ -180,7 +180,7 @@ struct ModeCase {
 
 class StartModeTest : public testing::TestWithParam<ModeCase> {};
 
-TEST_P(StartModeTest, OnlyTheResetSwitchAloneResets_AllElseGuards) {
+TEST_P(StartModeTest, OnlyTheResetOrServiceSwitchAloneSwitches_AllElseGuards) {
   EXPECT_EQ(guardian::StartModeOf(GetParam().arguments), GetParam().expected);
 }
 
@@ -198,6 +198,10 @@ const ModeCase kModeCases[] = {
     {"WithMore", {L"/reset", L"now"}, StartMode::Guard},
     {"UnknownSwitch", {L"/S"}, StartMode::Guard},
     {"EmptyArgument", {L""}, StartMode::Guard},
+    {"Service", {L"/service"}, StartMode::Service},
+    {"ServiceUpperCase", {L"/SERVICE"}, StartMode::Service},
+    {"ServiceWithMore", {L"/service", L"/reset"}, StartMode::Guard},
+    {"ServiceLonger", {L"/services"}, StartMode::Guard},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartModeTest, testing::ValuesIn(kModeCases),

@@ -1,0 +1,40 @@
+// The system service's logic: guards every logged-on session whose account the parent chose, at
+// the service's start and at every logon, starts a guard again that ended without the password,
+// ends one that stopped answering, and answers the pipe's requests (winapi/ServiceChannel.h).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "service/SessionGuards.h"
+#include "winapi/ServiceHost.h"
+
+namespace service {
+
+class GuardService final : public winapi::ServiceLogic {
+ public:
+  // `guardedAccounts` reads the SIDs of the guarded accounts from the protected store, anew at
+  // every logon, so that a change of the settings applies from the next logon on; none when they
+  // cannot be read.
+  GuardService(winapi::GuardProcesses& processes,
+               std::function<std::vector<std::wstring>()> guardedAccounts,
+               std::function<Clock::time_point()> now = &Clock::now);
+
+  void Started() override;
+  void SessionChanged(winapi::SessionChange change, std::uint32_t session) override;
+  void GuardExited(std::uint32_t session, std::uint32_t exitCode) override;
+  winapi::ServiceReply Answer(const winapi::ServiceRequest& request) override;
+  std::chrono::milliseconds Tick() override;
+
+ private:
+  bool IsGuarded(const std::wstring& userSid, const std::vector<std::wstring>& accounts) const;
+  void CarryOut(const std::vector<Action>& actions);
+
+  winapi::GuardProcesses& processes_;
+  std::function<std::vector<std::wstring>()> guardedAccounts_;
+  std::function<Clock::time_point()> now_;
+  SessionGuards guards_;
+};
+
+}  // namespace service

@@ -1,0 +1,24 @@
+#include "service/GuardedAccounts.h"
+
+#include "settings/USysParam.h"
+#include "winapi/Error.h"
+
+namespace service {
+
+namespace {
+constexpr wchar_t kGuardedAccountsValue[] = L"guardedAccounts";
+}
+
+std::vector<std::wstring> ReadGuardedAccounts(winapi::Registry& registry) {
+  try {
+    const auto value =
+        settings::QueryParam(registry, settings::kProtectedStore, kGuardedAccountsValue);
+    if (!value)
+      return {};
+    return settings::MultiStringOf(*value).value_or(std::vector<std::wstring>{});
+  } catch (const winapi::Win32Error&) {
+    return {};
+  }
+}
+
+}  // namespace service
