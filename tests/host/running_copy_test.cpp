@@ -102,6 +102,15 @@ TEST(DecideStartTest, AnswerFromAnUntrustedProcess_DoesNotCount) {
   }
 }
 
+// The service's guard runs as SYSTEM in this session, beyond the window survey's reach: the
+// service's word is enough, and nothing less than that or a copy's answer ends this start.
+TEST(DecideStartTest, ServiceGuardsTheSession_EndsAsSecondCopy) {
+  guardian::StartFacts facts;
+  EXPECT_EQ(guardian::DecideStart(facts), StartDecision::Run);
+  facts.serviceGuardsSession = true;
+  EXPECT_EQ(guardian::DecideStart(facts), StartDecision::EndAsSecondCopy);
+}
+
 struct ImageCase {
   const char* name;
   const wchar_t* path;
