@@ -100,8 +100,11 @@ int RunService() {
 int RunReset() {
   app::ResetMessageBoxes dialogs;
   winapi::Win32CopyChannel copies;
+  winapi::Win32ServiceChannel service;
   winapi::Win32Registry registry;
-  return guardian::RunPasswordReset(dialogs, copies, registry);
+  return guardian::RunPasswordReset(
+      dialogs, copies, service, registry,
+      [](std::chrono::milliseconds time) { Sleep(static_cast<DWORD>(time.count())); });
 }
 
 int Run() {

@@ -12,6 +12,8 @@ namespace dialogs {
 //                an administrator's rights, split token or not (the built-in Administrator).
 //   Unknown      as Elevated: the token may be elevated, so never open from this process.
 //   NotElevated  ShellExecute: this process has no more rights than the desktop user.
+//   LocalSystem  the session user's token (the service's guard): never SYSTEM's rights, and no
+//                fallback either.
 bool OpenLink(winapi::Shell& shell, winapi::Hwnd owner, const wchar_t* url);
 
 }  // namespace dialogs

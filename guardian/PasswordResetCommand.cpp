@@ -2,16 +2,22 @@
 
 #include "guardian/ResetTexts.h"
 #include "guardian/RunningCopy.h"
+#include "guardian/ServiceGuard.h"
 #include "settings/PasswordReset.h"
 #include "winapi/Error.h"
 
 namespace guardian {
 
 int RunPasswordReset(ResetDialogs& dialogs, winapi::CopyChannel& copies,
-                     winapi::Registry& registry) {
+                     winapi::ServiceChannel& service, winapi::Registry& registry,
+                     const std::function<void(std::chrono::milliseconds)>& sleep) {
   if (!dialogs.Confirm(kResetQuestion))
     return kResetExitCancelled;
-  if (!EndRunningCopies(copies, kCopyEndTimeout)) {
+  // Both asked even when the first fails, as every copy is: as many as can end, end.
+  const bool serviceGuardsEnded =
+      EndServiceGuard(service, {0, winapi::kAnySession}, kCopyEndTimeout, sleep);
+  const bool copiesEnded = EndRunningCopies(copies, kCopyEndTimeout);
+  if (!serviceGuardsEnded || !copiesEnded) {
     dialogs.Tell(kResetCopyNotEnded, /*failed=*/true);
     return kResetExitFailed;
   }

@@ -1,13 +1,16 @@
 // StudyFence.exe /reset, for an administrator whose unlock password is forgotten: it asks first,
-// ends the running copies through their channel, clears the stored password so that the next
+// ends the running copies through their channel and the system service's guards through the
+// service, clears the stored password so that the next
 // start is a first run, and says how it went.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "winapi/CopyChannel.h"
 #include "winapi/Registry.h"
+#include "winapi/ServiceChannel.h"
 
 namespace guardian {
 
@@ -33,7 +36,10 @@ class ResetDialogs {
 
 // Stops at the first step that fails, so that a password is never cleared under a copy that
 // goes on guarding with it. Answers a ResetExit.
+// The service's guards of every session are ended, not only this one's: the parent resets from an
+// account of its own, and a guard left running elsewhere would go on with the old password.
 int RunPasswordReset(ResetDialogs& dialogs, winapi::CopyChannel& copies,
-                     winapi::Registry& registry);
+                     winapi::ServiceChannel& service, winapi::Registry& registry,
+                     const std::function<void(std::chrono::milliseconds)>& sleep);
 
 }  // namespace guardian

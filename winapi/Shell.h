@@ -6,8 +6,9 @@
 
 namespace winapi {
 
-// TOKEN_ELEVATION, with a value for a token that could not be read.
-enum class Elevation { Elevated, NotElevated, Unknown };
+// TOKEN_ELEVATION, with a value for a token that could not be read, and one for the service's
+// guard, which runs as SYSTEM on the user's desktop.
+enum class Elevation { Elevated, NotElevated, Unknown, LocalSystem };
 
 class Shell {
  public:
@@ -20,6 +21,10 @@ class Shell {
   // user's rights, not with this process's. False when the desktop shell cannot be reached or
   // refuses the request.
   virtual bool ShellExecuteAsDesktopUser(const wchar_t* file) = 0;
+  // Opens the file or URL with the token of the user logged on in this process's session, through
+  // that user's own shell program; for a process running as SYSTEM, which may ask for that token.
+  // False when the token cannot be had or the start fails.
+  virtual bool OpenAsSessionUser(const wchar_t* file) = 0;
   // Opens the file or URL from this process, with its rights. Named after ShellExecuteW because
   // <shellapi.h> turns "ShellExecute" into that.
   virtual bool ShellExecuteW(Hwnd owner, const wchar_t* file) = 0;

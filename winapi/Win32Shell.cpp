@@ -7,6 +7,12 @@
 
 #include "winapi/Win32Shell.h"
 
+#include <userenv.h>
+#include <wtsapi32.h>
+
+#include <string>
+#include <string_view>
+
 #include "winapi/ComOwners.h"
 #include "winapi/Win32Handles.h"
 
@@ -65,12 +71,63 @@ ComPtr<IShellDispatch2> DesktopShellDispatch(HWND& desktopWindow) {
   return shell;
 }
 
+bool IsLocalSystem(HANDLE token) {
+  unsigned char buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  DWORD size = 0;
+  if (!GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
+    return false;
+  return IsWellKnownSid(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, WinLocalSystemSid) !=
+         FALSE;
+}
+
+// The folder of the system's programs, with a backslash at the end; empty when unknown.
+std::wstring WindowsFolder() {
+  wchar_t folder[MAX_PATH];
+  const UINT length = GetSystemWindowsDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH)
+    return L"";
+  std::wstring path(folder, length);
+  if (path.back() != L'\\')
+    path += L'\\';
+  return path;
+}
+
+// A full path of an .exe: started directly rather than through the shell.
+bool IsProgramPath(const std::wstring& path) {
+  constexpr std::wstring_view kExe = L".exe";
+  if (path.size() <= kExe.size() || path.find(L'\\') == std::wstring::npos)
+    return false;
+  return CompareStringOrdinal(path.c_str() + path.size() - kExe.size(),
+                              static_cast<int>(kExe.size()), kExe.data(),
+                              static_cast<int>(kExe.size()), TRUE) == CSTR_EQUAL;
+}
+
+class EnvironmentBlock {
+ public:
+  explicit EnvironmentBlock(HANDLE token) {
+    if (!CreateEnvironmentBlock(&block_, token, FALSE))
+      block_ = nullptr;
+  }
+  ~EnvironmentBlock() {
+    if (block_ != nullptr)
+      DestroyEnvironmentBlock(block_);
+  }
+  EnvironmentBlock(const EnvironmentBlock&) = delete;
+  EnvironmentBlock& operator=(const EnvironmentBlock&) = delete;
+  void* get() const { return block_; }
+
+ private:
+  void* block_ = nullptr;
+};
+
 }  // namespace
 
 Elevation Win32Shell::TokenElevation() {
   UniqueHandle token;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
     return Elevation::Unknown;
+  if (IsLocalSystem(token.get()))
+    return Elevation::LocalSystem;
   TOKEN_ELEVATION elevation{};
   DWORD size = 0;
   // The information class, not this member of the same name.
@@ -104,6 +161,49 @@ bool Win32Shell::ShellExecuteW(Hwnd owner, const wchar_t* file) {
   // Values above 32 mean success.
   return reinterpret_cast<INT_PTR>(
              ::ShellExecuteW(owner, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+}
+
+bool Win32Shell::OpenAsSessionUser(const wchar_t* file) {
+  // A quote would end the argument early: no path or address of ours has one.
+  if (file == nullptr || *file == L'\0' || std::wstring(file).find(L'"') != std::wstring::npos)
+    return false;
+  DWORD session = 0;
+  if (!ProcessIdToSessionId(GetCurrentProcessId(), &session))
+    return false;
+  UniqueHandle user;
+  if (!WTSQueryUserToken(session, user.put()))
+    return false;
+  // A program is started as it is, in its own folder; anything else (an address) is handed to the
+  // user's own shell program, which opens it as a double-click would. Both with the user's rights
+  // and environment.
+  const std::wstring target = file;
+  std::wstring program;
+  std::wstring commandLine;
+  std::wstring directory;
+  if (IsProgramPath(target)) {
+    program = target;
+    commandLine = L"\"" + target + L"\"";
+    directory = target.substr(0, target.find_last_of(L'\\') + 1);
+  } else {
+    const std::wstring folder = WindowsFolder();
+    if (folder.empty())
+      return false;
+    program = folder + L"explorer.exe";
+    commandLine = L"\"" + program + L"\" \"" + target + L"\"";
+  }
+  std::wstring desktop = L"winsta0\\default";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.lpDesktop = desktop.data();
+  const EnvironmentBlock environment(user.get());
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessAsUserW(user.get(), program.c_str(), commandLine.data(), nullptr, nullptr,
+                            FALSE, CREATE_UNICODE_ENVIRONMENT, environment.get(),
+                            directory.empty() ? nullptr : directory.c_str(), &startup, &started))
+    return false;
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  return true;
 }
 
 }  // namespace winapi

@@ -10,6 +10,7 @@ class Win32Shell final : public Shell {
  public:
   Elevation TokenElevation() override;
   bool ShellExecuteAsDesktopUser(const wchar_t* file) override;
+  bool OpenAsSessionUser(const wchar_t* file) override;
   bool ShellExecuteW(Hwnd owner, const wchar_t* file) override;
 };
 

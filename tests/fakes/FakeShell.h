@@ -15,6 +15,7 @@ class FakeShell final : public winapi::Shell {
   winapi::Elevation elevation = winapi::Elevation::NotElevated;
   bool desktopShellWorks = true;
   bool shellExecuteWorks = true;
+  bool sessionUserWorks = true;
   std::vector<std::string> log;
 
   winapi::Elevation TokenElevation() override { return elevation; }
@@ -22,6 +23,11 @@ class FakeShell final : public winapi::Shell {
   bool ShellExecuteAsDesktopUser(const wchar_t* file) override {
     log.push_back("desktop shell " + Narrow(file));
     return desktopShellWorks;
+  }
+
+  bool OpenAsSessionUser(const wchar_t* file) override {
+    log.push_back("session user " + Narrow(file));
+    return sessionUserWorks;
   }
 
   bool ShellExecuteW(winapi::Hwnd owner, const wchar_t* file) override {

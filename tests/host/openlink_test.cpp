@@ -22,6 +22,7 @@ struct LinkCase {
   bool shellExecuteWorks;
   std::vector<std::string> calls;
   bool opened;
+  bool sessionUserWorks = true;
 };
 
 void PrintTo(const LinkCase& c, std::ostream* os) {
@@ -30,6 +31,7 @@ void PrintTo(const LinkCase& c, std::ostream* os) {
 
 const std::string kDesktop = "desktop shell https://example.org/";
 const std::string kPlain = "ShellExecute owner https://example.org/";
+const std::string kSessionUser = "session user https://example.org/";
 
 class OpenLinkTest : public testing::TestWithParam<LinkCase> {};
 
@@ -39,6 +41,7 @@ TEST_P(OpenLinkTest, TakesTheWayTheTokenAllows) {
   shell.elevation = c.elevation;
   shell.desktopShellWorks = c.desktopShellWorks;
   shell.shellExecuteWorks = c.shellExecuteWorks;
+  shell.sessionUserWorks = c.sessionUserWorks;
 
   EXPECT_EQ(dialogs::OpenLink(shell, kOwner, kUrl), c.opened);
   EXPECT_EQ(shell.log, c.calls);
@@ -63,7 +66,20 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         LinkCase{"NotElevated_ShellExecute", Elevation::NotElevated, true, true, {kPlain}, true},
         LinkCase{
-            "NotElevated_ShellExecuteFails", Elevation::NotElevated, true, false, {kPlain}, false}),
+            "NotElevated_ShellExecuteFails", Elevation::NotElevated, true, false, {kPlain}, false},
+        LinkCase{"LocalSystem_SessionUsersToken",
+                 Elevation::LocalSystem,
+                 true,
+                 true,
+                 {kSessionUser},
+                 true},
+        LinkCase{"LocalSystem_NoSessionUser_NotOpened",
+                 Elevation::LocalSystem,
+                 true,
+                 true,
+                 {kSessionUser},
+                 false,
+                 false}),
     [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "fakes/FakeCopyChannel.h"
 #include "fakes/FakeRegistry.h"
+#include "fakes/FakeServiceChannel.h"
 #include "guardian/PasswordResetCommand.h"
 #include "guardian/ResetTexts.h"
 #include "settings/PasswordReset.h"
@@ -18,6 +19,7 @@ namespace {
 
 using fakes::FakeCopyChannel;
 using fakes::FakeRegistry;
+using fakes::FakeServiceChannel;
 using testing_support::ErrorCodeOf;
 using winapi::Hive;
 
@@ -137,6 +139,8 @@ struct ResetCase {
   std::wstring notice;
   bool noticeIsFailure;
   bool copyToldToEnd;
+  // The system service: none, or guarding a session and ending its guard when asked or not.
+  enum { NoService, ServiceGuardEnds, ServiceGuardStays } service = NoService;
 };
 
 void PrintTo(const ResetCase& c, std::ostream* os) {
@@ -151,12 +155,17 @@ TEST_P(PasswordResetCommandTest, AsksEndsClearsAndSays) {
   dialogs.yes = c.yes;
   FakeCopyChannel copies;
   copies.windows = c.copies;
+  FakeServiceChannel service;
+  service.installed = c.service != ResetCase::NoService;
+  service.guarding = service.installed;
+  service.endsWhenAsked = c.service == ResetCase::ServiceGuardEnds;
   FakeRegistry registry;
   registry.Key(Hive::LocalMachine, settings::kProtectedKey)[settings::kPasswordValue] = {
       winapi::kRegSz, fakes::StringData(L"pbkdf2-sha256$1$a$b")};
   registry.deleteError = c.deleteError;
 
-  EXPECT_EQ(guardian::RunPasswordReset(dialogs, copies, registry), c.exitCode);
+  EXPECT_EQ(guardian::RunPasswordReset(dialogs, copies, service, registry, [](auto) {}),
+            c.exitCode);
 
   EXPECT_EQ(dialogs.questions, std::vector<std::wstring>{guardian::kResetQuestion});
   EXPECT_EQ(
@@ -226,6 +235,27 @@ const ResetCase kResetCases[] = {
      kNotClearedDenied,
      true,
      true},
+    // The service's guard of the child's session runs as SYSTEM elsewhere: the service ends it.
+    {"ServiceGuardEnds_Cleared",
+     true,
+     {},
+     0,
+     guardian::kResetExitCleared,
+     true,
+     guardian::kResetDone,
+     false,
+     false,
+     ResetCase::ServiceGuardEnds},
+    {"ServiceGuardGoesOn_NotCleared_CopiesStillAsked",
+     true,
+     {kRealCopy},
+     0,
+     guardian::kResetExitFailed,
+     false,
+     guardian::kResetCopyNotEnded,
+     true,
+     true,
+     ResetCase::ServiceGuardStays},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PasswordResetCommandTest, testing::ValuesIn(kResetCases),
