@@ -24,6 +24,7 @@
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32ServiceChannel.h"
 #include "winapi/Win32ServiceHost.h"
+#include "winapi/Win32Shell.h"
 #include "winapi/forms/Application.h"
 #include "winapi/forms/Boundary.h"
 #include "winapi/forms/RunningCopyWindow.h"
@@ -34,8 +35,9 @@ namespace {
 // Earlier versions' single-instance name: their installers and copies still look for it.
 constexpr wchar_t kOneCopyMutex[] = L"hkOneCopyStudyFence";
 constexpr wchar_t kApplicationTitle[] = L"StudyFence";
-// A guard's exit code, also when an error got this far. A second copy ends with
-// winapi::kSecondCopyExit, which the service reads.
+// A guard's exit code, also when a second copy started by hand ends at once or an error got this
+// far. The service's guard (SYSTEM) ends as a second copy with winapi::kSecondCopyExit instead, so
+// that the service waits a moment before it tries again.
 constexpr int kGuardExit = 0;
 
 // The arguments after the program's name; none when the command line cannot be read.
@@ -61,7 +63,9 @@ int RunGuard() {
   const guardian::GuardPlace place{winapi::OwnProcessId(), winapi::OwnSessionId()};
   facts.serviceGuardsSession = guardian::ServiceGuardsSession(service, place);
   if (guardian::DecideStart(facts) == guardian::StartDecision::EndAsSecondCopy)
-    return static_cast<int>(winapi::kSecondCopyExit);
+    return winapi::Win32Shell().TokenElevation() == winapi::Elevation::LocalSystem
+               ? static_cast<int>(winapi::kSecondCopyExit)
+               : kGuardExit;
 
   // Before any window: the settings reach the Task Scheduler and the desktop shell through it.
   winapi::ComApartment com;
