@@ -11,9 +11,12 @@
 
 #include "RegExe.h"
 #include "settings/PasswordHash.h"
+#include "support/Service.h"
 #include "support/TestBed.h"
 #include "support/Tray.h"
 #include "support/WindowWatch.h"
+#include "winapi/CopyChannel.h"
+#include "winapi/Win32Handles.h"
 
 namespace {
 
@@ -82,7 +85,7 @@ class ProgramTest : public testing::Test {
   }
 
   HWND Window(const wchar_t* className) const {
-    return testbed::FindProcessWindow(guard_.Id(), className);
+    return testbed::FindProcessWindow(GuardId(), className);
   }
 
   // Right-clicks the tray icon and picks the item from the menu that opens. A click that lands
@@ -94,7 +97,7 @@ class ProgramTest : public testing::Test {
     Pick(menu, item);
   }
   void OpenMenu(HWND& menu) {
-    menu = testbed::OpenTrayMenu(guard_.Id());
+    menu = testbed::OpenTrayMenu(GuardId());
     ASSERT_NE(menu, nullptr) << "no menu opened; tray icons: " << testbed::WineTrayIcons().size();
   }
   void Pick(HWND menu, Item item) {
@@ -130,7 +133,11 @@ class ProgramTest : public testing::Test {
     return hwnd;
   }
 
+  // The guard the test started, or the one the service started.
+  DWORD GuardId() const { return serviceGuard_ != 0 ? serviceGuard_ : guard_.Id(); }
+
   Process guard_;
+  DWORD serviceGuard_ = 0;
 };
 
 TEST_F(ProgramTest, FirstRun_ShowsTheSetupDialogWithoutAPrompt) {
@@ -605,6 +612,109 @@ TEST_F(LockedScreenTest, LockWithoutMeetingOff_NothingCovered) {
   StartProgram();
   // Five ticks.
   EXPECT_FALSE(WaitUntil([&] { return !Uncovered(); }, 1s));
+}
+
+}  // namespace
+
+namespace {
+
+// The system service starts the guard in the session of a guarded account: nobody starts it here.
+class ServiceTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    testbed::RemoveService();
+    testbed::StoreDigest(kStored);
+    ASSERT_TRUE(testbed::StoreGuardedAccounts({testbed::OwnUserSid()}));
+  }
+  void TearDown() override {
+    testbed::RemoveService();
+    ProgramTest::TearDown();
+  }
+
+  void StartGuardService() {
+    std::wstring why;
+    ASSERT_TRUE(testbed::InstallAndStartService(why)) << std::string(why.begin(), why.end());
+    ASSERT_TRUE(WaitUntil([&] { return (serviceGuard_ = testbed::RunningGuard()) != 0; }, 20s))
+        << "the service started no guard";
+    ASSERT_TRUE(WaitUntil([&] { return Visible(Window(L"TfrmAssistant")); }, 20s));
+    for (const DWORD id : testbed::ProgramProcesses()) {
+      if (id != serviceGuard_)
+        service_ = id;
+    }
+  }
+
+  // A process of the program that is neither the service nor the guard that was; 0 when none.
+  DWORD NewGuardBesides(DWORD old) const {
+    for (const DWORD id : testbed::ProgramProcesses()) {
+      if (id != old && id != service_)
+        return id;
+    }
+    return 0;
+  }
+
+  DWORD service_ = 0;
+};
+
+TEST_F(ServiceTest, GuardsWithNobodyStartingIt_KilledThreeTimes_BackEachTime) {
+  Process meeting;
+  HWND meetingWindow = StartMeeting(meeting);
+  ASSERT_NO_FATAL_FAILURE(StartGuardService());
+  ASSERT_TRUE(
+      WaitUntil([&] { return IsZoomed(meetingWindow) && testbed::IsTopmost(meetingWindow); }, 15s));
+
+  for (int kill = 1; kill <= 3; ++kill) {
+    const DWORD old = serviceGuard_;
+    testbed::EndProcess(old);
+    const auto killed = std::chrono::steady_clock::now();
+    DWORD next = 0;
+    ASSERT_TRUE(testbed::Poll([&] { return (next = NewGuardBesides(old)) != 0; }, 10s))
+        << "not started again after kill " << kill;
+    EXPECT_LE(std::chrono::steady_clock::now() - killed, 1s) << "kill " << kill;
+    ASSERT_TRUE(WaitUntil([&] { return testbed::RunningGuard() == next; }, 15s)) << kill;
+    serviceGuard_ = next;
+  }
+  // The last one guards: a meeting window let go is pinned again.
+  SetWindowPos(meetingWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(
+      WaitUntil([&] { return IsZoomed(meetingWindow) && testbed::IsTopmost(meetingWindow); }, 15s));
+}
+
+TEST_F(ServiceTest, EndedWithThePassword_NotStartedAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartGuardService());
+  Choose(Item::Exit);
+  AnswerPrompt(kPassword);
+  const DWORD ended = serviceGuard_;
+  ASSERT_TRUE(WaitUntil([&] { return testbed::RunningGuard() == 0; }, 15s));
+  testbed::Pump(3s);
+  EXPECT_EQ(NewGuardBesides(ended), 0u);
+  EXPECT_EQ(testbed::RunningGuard(), 0u);
+  EXPECT_EQ(testbed::ServiceState(), static_cast<DWORD>(SERVICE_RUNNING));
+}
+
+// A guard whose UI thread stops answering (here: suspended) gives no more signs of life.
+TEST_F(ServiceTest, GuardThatStopsAnswering_EndedAndStartedAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartGuardService());
+  // Its first signs of life reach the service once its window answers, within a second or two of
+  // its start: a guard that never gave one is given far longer.
+  testbed::Pump(2s);
+  HWND answering = FindWindowExW(HWND_MESSAGE, nullptr, winapi::kCopyWindowClass, nullptr);
+  winapi::UniqueHandle thread(
+      OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(answering, nullptr)));
+  ASSERT_TRUE(thread);
+  const DWORD hung = serviceGuard_;
+  ASSERT_NE(SuspendThread(thread.get()), static_cast<DWORD>(-1));
+  const auto suspended = std::chrono::steady_clock::now();
+  DWORD next = 0;
+  ASSERT_TRUE(testbed::Poll([&] { return (next = NewGuardBesides(hung)) != 0; }, 20s));
+  EXPECT_GE(std::chrono::steady_clock::now() - suspended, 4s) << "ended before it hung for long";
+  EXPECT_TRUE(WaitUntil([&] { return testbed::RunningGuard() == next; }, 15s));
+}
+
+TEST_F(ServiceTest, CopyStartedByHand_SeesTheServicesGuardAsTheRunningCopy) {
+  ASSERT_NO_FATAL_FAILURE(StartGuardService());
+  Process byHand(Exe(testbed::kProgramExe));
+  EXPECT_EQ(byHand.WaitForExit(10s), 0u);
+  EXPECT_EQ(testbed::RunningGuard(), serviceGuard_);
 }
 
 }  // namespace
