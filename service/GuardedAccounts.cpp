@@ -1,5 +1,6 @@
 #include "service/GuardedAccounts.h"
 
+#include "settings/StoreNames.h"
 #include "settings/USysParam.h"
 #include "winapi/Error.h"
 
@@ -11,6 +12,8 @@ constexpr wchar_t kGuardedAccountsValue[] = L"guardedAccounts";
 
 std::vector<std::wstring> ReadGuardedAccounts(winapi::Registry& registry) {
   try {
+    if (!settings::QueryParam(registry, settings::kProtectedStore, settings::kPasswordValue))
+      return {};
     const auto value =
         settings::QueryParam(registry, settings::kProtectedStore, kGuardedAccountsValue);
     if (!value)

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "guardian/ServiceGuard.h"
+#include "fakes/FakeRegistry.h"
 #include "service/GuardService.h"
+#include "service/GuardedAccounts.h"
+#include "settings/StoreNames.h"
 
 namespace {
 
@@ -308,5 +311,51 @@ TEST(ServiceGuardTest, PasswordEnd_TriedAgainWhileThePipeIsBusy) {
   guardian::TellEndedByPassword(channel, {1, 1});
   EXPECT_EQ(calls, 3);
 }
+
+}  // namespace
+
+namespace {
+
+using fakes::FakeRegistry;
+using winapi::Hive;
+
+struct StoreCase {
+  const char* name;
+  bool password;
+  std::optional<winapi::RegistryValue> accounts;
+  long openError;
+  std::vector<std::wstring> expected;
+};
+
+class GuardedAccountsTest : public testing::TestWithParam<StoreCase> {};
+
+TEST_P(GuardedAccountsTest, ReadFromTheProtectedStore_NobodyWithoutAPassword) {
+  const StoreCase& c = GetParam();
+  FakeRegistry registry;
+  auto& key = registry.Key(Hive::LocalMachine, settings::kProtectedKey);
+  if (c.password)
+    key[settings::kPasswordValue] = {winapi::kRegSz, fakes::StringData(L"pbkdf2-sha256$1$a$b")};
+  if (c.accounts)
+    key[L"guardedAccounts"] = *c.accounts;
+  registry.openError = c.openError;
+  EXPECT_EQ(service::ReadGuardedAccounts(registry), c.expected);
+}
+
+const winapi::RegistryValue kTwoAccounts{winapi::kRegMultiSz,
+                                         winapi::MultiStringData({kChild, kParent})};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuardedAccountsTest,
+    testing::Values(
+        StoreCase{"Stored", true, kTwoAccounts, 0, {kChild, kParent}},
+        StoreCase{"NoPassword_Nobody", false, kTwoAccounts, 0, {}},
+        StoreCase{"NoneStored", true, std::nullopt, 0, {}},
+        StoreCase{"WrongType_Nobody",
+                  true,
+                  winapi::RegistryValue{winapi::kRegSz, fakes::StringData(kChild)},
+                  0,
+                  {}},
+        StoreCase{"StoreUnreadable_Nobody", true, kTwoAccounts, 5, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
