@@ -5,7 +5,8 @@
 # StudyFence.exe over a minute of normal running beside a bare program that only runs a 200 ms
 # timer making the same window-manager calls, and last how long Task Manager stays in front before
 # it is minimised, over trials across the tick, reported by window events as Windows does beside
-# the tick alone, and the same for another program's window.
+# the tick alone, and the same for another program's window; and last how long a guard killed
+# leaves the meeting window unpinned before the system service's next guard pins it again.
 # Wine reports no CPU time for other processes, so the CPU figures come from the Linux side
 # (/proc/PID/task/*/schedstat, in nanoseconds).
 set -euo pipefail
@@ -22,7 +23,7 @@ wine_env "$root/bench"
 build=$(wine_build)
 exe=$(program_exe "$build")
 build_configure "$build"
-build_targets "$build" StudyFence meeting_standin tick_bench bare_timer foreground_bench
+build_targets "$build" StudyFence meeting_standin tick_bench bare_timer foreground_bench restart_bench
 bin=$(build_dir "$build")/bin
 echo "benchmark: $exe of the $(build_title "$build")"
 wine_display
@@ -92,3 +93,7 @@ wine "$bin/foreground_bench.exe"
 # Another program's window is put away as Task Manager is.
 wine "$bin/foreground_bench.exe" --announce --other
 wine "$bin/foreground_bench.exe" --other
+
+# The service's guard in place of the one started by hand: the service starts its own.
+kill "$guard" 2>/dev/null || true
+wine "$bin/restart_bench.exe" "$exe" "${BENCH_RESTARTS:-20}"
