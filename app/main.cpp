@@ -91,6 +91,17 @@ int RunGuard() {
   return kGuardExit;
 }
 
+// A guard the service keeps ready: attached to the desktop already (that takes a while), without a
+// window or a name yet, so that it is no running copy, until the service sets its event. Without
+// the event (started by hand, or the service gone) it guards at once.
+int RunStandby() {
+  winapi::UniqueHandle wake(
+      OpenEventW(SYNCHRONIZE, FALSE, winapi::StandbyWakeEventName(GetCurrentProcessId()).c_str()));
+  if (wake)
+    WaitForSingleObject(wake.get(), INFINITE);
+  return RunGuard();
+}
+
 int RunService() {
   winapi::Win32Registry registry;
   winapi::Win32ServiceHost host;
@@ -117,6 +128,8 @@ int Run() {
       return forms::ContainErrors(&RunReset, static_cast<int>(guardian::kResetExitFailed));
     case guardian::StartMode::Service:
       return forms::ContainErrors(&RunService, kGuardExit);
+    case guardian::StartMode::Standby:
+      return forms::ContainErrors(&RunStandby, kGuardExit);
     case guardian::StartMode::Guard:
       break;
   }

@@ -162,6 +162,10 @@ void Win32ServiceHost::Main() {
         if (handles.size() < MAXIMUM_WAIT_OBJECTS)
           handles.push_back(process.get());
       }
+      for (const auto& [session, standby] : standbys_) {
+        if (handles.size() < MAXIMUM_WAIT_OBJECTS)
+          handles.push_back(standby.process.get());
+      }
     }
     const DWORD waited = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(),
                                                 FALSE, static_cast<DWORD>(wait.count()));
@@ -203,6 +207,15 @@ void Win32ServiceHost::TakeEndedGuards() {
     it = guards_.erase(it);
     logic_->GuardExited(session, exitCode);
   }
+  for (auto it = standbys_.begin(); it != standbys_.end();) {
+    if (WaitForSingleObject(it->second.process.get(), 0) != WAIT_OBJECT_0) {
+      ++it;
+      continue;
+    }
+    const std::uint32_t session = it->first;
+    it = standbys_.erase(it);
+    logic_->StandbyExited(session);
+  }
 }
 
 std::vector<LoggedOnSession> Win32ServiceHost::LoggedOnSessions() {
@@ -237,7 +250,8 @@ std::wstring Win32ServiceHost::UserSidOf(std::uint32_t session) {
   return SidTextOfToken(token.get());
 }
 
-std::optional<std::uint32_t> Win32ServiceHost::StartGuard(std::uint32_t session) {
+std::optional<Win32ServiceHost::Launched> Win32ServiceHost::Launch(std::uint32_t session,
+                                                                   const std::wstring& arguments) {
   // The service's own token, moved into the session: the guard runs as SYSTEM on the user's
   // desktop, where the user can neither end, suspend nor debug it, nor send it input.
   UniqueHandle own;
@@ -257,22 +271,69 @@ std::optional<std::uint32_t> Win32ServiceHost::StartGuard(std::uint32_t session)
   if (path.empty())
     return std::nullopt;
   // Quoted: a path with spaces must not be read as another program followed by arguments.
-  std::wstring commandLine = L"\"" + path + L"\"";
+  std::wstring commandLine = L"\"" + path + L"\"" + arguments;
   std::wstring desktop = kInteractiveDesktop;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.lpDesktop = desktop.data();
   PROCESS_INFORMATION started{};
-  // Suspended until its handle is kept: its end must be seen, however soon it comes.
   if (!CreateProcessAsUserW(token.get(), path.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                             CREATE_SUSPENDED, nullptr, nullptr, &startup, &started))
     return std::nullopt;
-  UniqueHandle thread(started.hThread);
-  guards_[session] = UniqueHandle(started.hProcess);
-  ResumeThread(thread.get());
+  return Launched{UniqueHandle(started.hProcess), UniqueHandle(started.hThread),
+                  started.dwProcessId};
+}
+
+std::optional<std::uint32_t> Win32ServiceHost::StartGuard(std::uint32_t session) {
+  auto launched = Launch(session, L"");
+  if (!launched)
+    return std::nullopt;
+  // Its handle kept before it runs: its end must be seen, however soon it comes.
+  guards_[session] = std::move(launched->process);
+  ResumeThread(launched->thread.get());
   // The main loop waits on the new handle from its next round.
   SetEvent(wake_.get());
-  return started.dwProcessId;
+  return launched->id;
+}
+
+std::optional<std::uint32_t> Win32ServiceHost::StartStandby(std::uint32_t session) {
+  auto launched = Launch(session, L" " + std::wstring(kStandbySwitch));
+  if (!launched)
+    return std::nullopt;
+  UniqueHlocal descriptor;
+  UniqueHandle wake;
+  if (ConvertStringSecurityDescriptorToSecurityDescriptorW(kPipeDacl, SDDL_REVISION_1,
+                                                           descriptor.put(), nullptr)) {
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
+    wake.reset(CreateEventW(&attributes, TRUE, FALSE, StandbyWakeEventName(launched->id).c_str()));
+    // Made by someone else first: not ours to trust.
+    if (wake && GetLastError() == ERROR_ALREADY_EXISTS)
+      wake.reset();
+  }
+  if (!wake) {
+    TerminateProcess(launched->process.get(), kEndedAsHungExit);
+    return std::nullopt;
+  }
+  standbys_[session] = {std::move(launched->process), std::move(wake)};
+  ResumeThread(launched->thread.get());
+  SetEvent(wake_.get());
+  return launched->id;
+}
+
+void Win32ServiceHost::WakeStandby(std::uint32_t session) {
+  const auto found = standbys_.find(session);
+  if (found == standbys_.end())
+    return;
+  SetEvent(found->second.wake.get());
+  guards_[session] = std::move(found->second.process);
+  standbys_.erase(found);
+  SetEvent(wake_.get());
+}
+
+void Win32ServiceHost::EndStandby(std::uint32_t session) {
+  const auto found = standbys_.find(session);
+  if (found != standbys_.end())
+    TerminateProcess(found->second.process.get(), kEndedAsHungExit);
 }
 
 void Win32ServiceHost::EndGuard(std::uint32_t session) {

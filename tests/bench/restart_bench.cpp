@@ -1,7 +1,8 @@
 // How long a killed guard leaves the meeting window unpinned: the system service guards this
 // session (this user's account stored as guarded), and each trial kills the service's guard and at
-// the same moment lets the meeting window go (not topmost, restored), as a child would, then times
-// until a new guard has it topmost and maximised again.
+// the same moment lets the meeting window go (not topmost, minimised), as a child would, then times
+// until a new guard has it maximised again and in front: topmost, or the foreground window, which
+// the guard leaves as it is.
 //   restart_bench.exe PROGRAM_EXE [TRIALS]
 // It installs and starts the service, and stops and removes it at the end. A password must be
 // stored (the script does that).
@@ -100,7 +101,8 @@ BOOL CALLBACK FindMeeting(HWND hwnd, LPARAM param) {
 }
 
 bool Pinned(HWND hwnd) {
-  return IsZoomed(hwnd) && (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  const bool topmost = (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  return IsZoomed(hwnd) && !IsIconic(hwnd) && (topmost || GetForegroundWindow() == hwnd);
 }
 
 }  // namespace
@@ -158,9 +160,14 @@ int wmain(int argc, wchar_t** argv) {
       TerminateProcess(guard, 1);
       WaitForSingleObject(guard, 5000);
       CloseHandle(guard);
+      // Wine's shell clears the dead guard's tray icon first; a window minimised meanwhile waits
+      // two seconds for it (Wine's own wait, not the guard's), which would be all this measured.
+      // The time from the kill includes the shell's.
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutW(FindWindowW(L"Shell_TrayWnd", nullptr), WM_NULL, 0, 0, 0, 5000, &answer);
       SetWindowPos(search.found, HWND_NOTOPMOST, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      ShowWindow(search.found, SW_RESTORE);
+      ShowWindow(search.found, SW_MINIMIZE);
       if (!WaitFor(
               [&] { return RunningGuard() != old && RunningGuard() != 0 && Pinned(search.found); },
               30s)) {
