@@ -50,6 +50,10 @@ std::vector<std::wstring> Arguments() {
   return std::vector<std::wstring>(argv + std::min(count, 1), argv + count);
 }
 
+bool TrustedServer(const std::wstring& imagePath, bool elevated) {
+  return guardian::IsTrustedCopy({imagePath, elevated});
+}
+
 int RunGuard() {
   // Taken by the running copy for the life of the process, for the older installers and copies;
   // never a reason to end, for any program may create it first. A failed create leaves no
@@ -59,7 +63,7 @@ int RunGuard() {
   facts.oneCopyNameHeld = WaitForSingleObject(mutex.get(), 0) == WAIT_TIMEOUT;
   winapi::Win32CopyChannel copies;
   facts.candidates = guardian::SurveyRunningCopies(copies);
-  winapi::Win32ServiceChannel service;
+  winapi::Win32ServiceChannel service(&TrustedServer);
   const guardian::GuardPlace place{winapi::OwnProcessId(), winapi::OwnSessionId()};
   facts.serviceGuardsSession = guardian::ServiceGuardsSession(service, place);
   if (guardian::DecideStart(facts) == guardian::StartDecision::EndAsSecondCopy)
@@ -91,17 +95,6 @@ int RunGuard() {
   return kGuardExit;
 }
 
-// A guard the service keeps ready: attached to the desktop already (that takes a while), without a
-// window or a name yet, so that it is no running copy, until the service sets its event. Without
-// the event (started by hand, or the service gone) it guards at once.
-int RunStandby() {
-  winapi::UniqueHandle wake(
-      OpenEventW(SYNCHRONIZE, FALSE, winapi::StandbyWakeEventName(GetCurrentProcessId()).c_str()));
-  if (wake)
-    WaitForSingleObject(wake.get(), INFINITE);
-  return RunGuard();
-}
-
 int RunService() {
   winapi::Win32Registry registry;
   winapi::Win32ServiceHost host;
@@ -115,7 +108,7 @@ int RunService() {
 int RunReset() {
   app::ResetMessageBoxes dialogs;
   winapi::Win32CopyChannel copies;
-  winapi::Win32ServiceChannel service;
+  winapi::Win32ServiceChannel service(&TrustedServer);
   winapi::Win32Registry registry;
   return guardian::RunPasswordReset(
       dialogs, copies, service, registry,
@@ -128,8 +121,6 @@ int Run() {
       return forms::ContainErrors(&RunReset, static_cast<int>(guardian::kResetExitFailed));
     case guardian::StartMode::Service:
       return forms::ContainErrors(&RunService, kGuardExit);
-    case guardian::StartMode::Standby:
-      return forms::ContainErrors(&RunStandby, kGuardExit);
     case guardian::StartMode::Guard:
       break;
   }

@@ -9,8 +9,6 @@ StartMode StartModeOf(const std::vector<std::wstring>& arguments) {
     return StartMode::Reset;
   if (arguments.size() == 1 && SameFoldedName(arguments[0], kServiceSwitch))
     return StartMode::Service;
-  if (arguments.size() == 1 && SameFoldedName(arguments[0], kStandbySwitch))
-    return StartMode::Standby;
   return StartMode::Guard;
 }
 

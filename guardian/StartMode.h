@@ -9,21 +9,18 @@
 
 namespace guardian {
 
-enum class StartMode { Guard, Reset, Service, Standby };
+enum class StartMode { Guard, Reset, Service };
 
 // "/reset"; the installer's reset shortcut passes the same.
 inline constexpr wchar_t kResetSwitch[] = L"" STUDYFENCE_RESET_SWITCH;
 // "/service": the service manager starts the installed service so. Started any other way, it
 // guards (app/main.cpp), so this switch cannot start the program unguarded either.
 inline constexpr wchar_t kServiceSwitch[] = L"" STUDYFENCE_SERVICE_SWITCH;
-// "/standby": the service's guard kept ready; it waits for the service's word, or guards at once
-// when it was not started by the service.
-inline constexpr wchar_t kStandbySwitch[] = L"" STUDYFENCE_STANDBY_SWITCH;
 
-// The arguments without the program's own name. Exactly one, the reset, service or standby switch
-// in any case, is the reset, the service or a standby. Anything else guards, as a start without
-// switches does: no switch turns the program into anything but the guard or the reset, so none can
-// start it unguarded.
+// The arguments without the program's own name. Exactly one, the reset or the service switch in
+// any case, is the reset or the service. Anything else guards, as a start without switches does: no
+// switch turns the program into anything but the guard or the reset, so none can start it
+// unguarded.
 StartMode StartModeOf(const std::vector<std::wstring>& arguments);
 
 }  // namespace guardian

@@ -63,12 +63,10 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
   covers_.OnButtonClick = [this] { StartMeetingProgram(); };
   Timer1 = std::make_unique<forms::TTimer>(Handle(), kTimer1Id, kTimer1Interval);
   HookWindowEvents();
-  FormCreate();
-  // The first tick at once, before the tray icon: adding it waits for the shell, which may be
-  // busy for a while (a killed guard's icon to clear away), and a guard started again must pin
-  // the meeting window first. This also guards the keyboard from the start.
-  Tick();
   CreateTrayIcon();
+  FormCreate();
+  // From the start, not from the first tick.
+  keyboard_.SetGuarding(enforcer_.GuardsKeyboard());
 }
 
 void TfrmAssistant::Tick() {

@@ -57,10 +57,6 @@ void GuardService::GuardExited(std::uint32_t session, std::uint32_t exitCode) {
   CarryOut(guards_.Due(now_()));
 }
 
-void GuardService::StandbyExited(std::uint32_t session) {
-  guards_.StandbyEnded(session, now_());
-}
-
 winapi::ServiceReply GuardService::Answer(const winapi::ServiceRequest& request) {
   winapi::ServiceReply reply{winapi::kServiceAnswer, 0};
   switch (static_cast<winapi::ServiceRequestKind>(request.kind)) {
@@ -104,18 +100,6 @@ void GuardService::CarryOut(const std::vector<Action>& actions) {
         break;
       case Action::EndGuard:
         processes_.EndGuard(action.session);
-        break;
-      case Action::StartStandby:
-        if (const auto processId = processes_.StartStandby(action.session))
-          guards_.StandbyStarted(action.session, *processId);
-        else
-          guards_.StandbyStartFailed(action.session, now_());
-        break;
-      case Action::WakeStandby:
-        processes_.WakeStandby(action.session);
-        break;
-      case Action::EndStandby:
-        processes_.EndStandby(action.session);
         break;
     }
   }

@@ -24,7 +24,6 @@ class GuardService final : public winapi::ServiceLogic {
   void Started() override;
   void SessionChanged(winapi::SessionChange change, std::uint32_t session) override;
   void GuardExited(std::uint32_t session, std::uint32_t exitCode) override;
-  void StandbyExited(std::uint32_t session) override;
   winapi::ServiceReply Answer(const winapi::ServiceRequest& request) override;
   std::chrono::milliseconds Tick() override;
 

@@ -1,7 +1,6 @@
 #include "service/SessionGuards.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "winapi/ServiceChannel.h"
 
@@ -9,14 +8,13 @@ namespace service {
 
 void SessionGuards::LoggedOn(std::uint32_t session, bool guarded, Clock::time_point now) {
   Session& s = sessions_[session];
-  const Session before = s;
+  const bool running = s.running;
+  const std::uint32_t processId = s.processId;
   s = Session{};
-  // A guard or standby still running from before is kept, not started twice.
-  s.running = before.running;
-  s.processId = before.processId;
-  s.standbyId = before.standbyId;
+  // A guard still running from before (the service restarted) is kept, not started twice.
+  s.running = running;
+  s.processId = processId;
   s.started = now;
-  s.standbyAt = now;
   s.guarded = guarded;
   s.startAt = now;
 }
@@ -28,8 +26,6 @@ std::vector<Action> SessionGuards::LoggedOff(std::uint32_t session) {
     return actions;
   if (found->second.running)
     actions.push_back({Action::EndGuard, session});
-  if (found->second.standbyId != 0)
-    actions.push_back({Action::EndStandby, session});
   sessions_.erase(found);
   return actions;
 }
@@ -59,26 +55,6 @@ void SessionGuards::GuardEnded(std::uint32_t session, GuardEnd end, Clock::time_
   s.endRequested = false;
   // Killed, crashed or ended hung: at once. Only the password or the reset leave it ended.
   s.startAt = end == GuardEnd::SecondCopy ? now + kRetryAfterSecondCopy : now;
-}
-
-void SessionGuards::StandbyStarted(std::uint32_t session, std::uint32_t processId) {
-  const auto found = sessions_.find(session);
-  if (found != sessions_.end())
-    found->second.standbyId = processId;
-}
-
-void SessionGuards::StandbyStartFailed(std::uint32_t session, Clock::time_point now) {
-  const auto found = sessions_.find(session);
-  if (found != sessions_.end())
-    found->second.standbyAt = now + kRetryStandbyAfter;
-}
-
-void SessionGuards::StandbyEnded(std::uint32_t session, Clock::time_point now) {
-  const auto found = sessions_.find(session);
-  if (found == sessions_.end())
-    return;
-  found->second.standbyId = 0;
-  found->second.standbyAt = now + kRetryStandbyAfter;
 }
 
 bool SessionGuards::Alive(std::uint32_t processId, Clock::time_point now) {
@@ -131,25 +107,7 @@ std::vector<Action> SessionGuards::Due(Clock::time_point now) {
         s.lastSign = now;
       }
     } else if (Wanted(s) && now >= s.startAt) {
-      if (s.standbyId != 0) {
-        actions.push_back({Action::WakeStandby, id});
-        // Guarding from now on: the host reports the woken standby's end as the guard's.
-        s.running = true;
-        s.processId = std::exchange(s.standbyId, 0);
-        s.started = now;
-        s.lastSign.reset();
-        s.standbyAt = now;
-      } else {
-        actions.push_back({Action::StartGuard, id});
-      }
-    }
-    if (!Wanted(s) && s.standbyId != 0) {
-      actions.push_back({Action::EndStandby, id});
-      s.standbyId = 0;
-    } else if (Wanted(s) && s.running && s.standbyId == 0 && now >= s.standbyAt) {
-      actions.push_back({Action::StartStandby, id});
-      // Until it is reported started or failed: one at a time.
-      s.standbyAt = now + kFirstSignWithin;
+      actions.push_back({Action::StartGuard, id});
     }
   }
   return actions;
@@ -166,8 +124,6 @@ std::optional<Clock::time_point> SessionGuards::NextDue() const {
       consider(s.lastSign ? *s.lastSign + kHungAfter : s.started + kFirstSignWithin);
     else if (Wanted(s))
       consider(s.startAt);
-    if (Wanted(s) && s.running && s.standbyId == 0)
-      consider(s.standbyAt);
   }
   return next;
 }

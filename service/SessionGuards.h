@@ -25,17 +25,12 @@ inline constexpr std::chrono::milliseconds kFirstSignWithin{30000};
 inline constexpr std::chrono::milliseconds kRetryAfterSecondCopy{2000};
 // A start that failed (the session is still being set up, say) is tried again this much later.
 inline constexpr std::chrono::milliseconds kRetryAfterFailedStart{1000};
-// A standby that ended (killed, or it failed to start) is made again this much later.
-inline constexpr std::chrono::milliseconds kRetryStandbyAfter{1000};
 
 // How the guard's process ended, from its exit code.
 enum class GuardEnd { SecondCopy, Other };
 
-// Beside each running guard the service keeps a standby: a guard process already started and
-// attached to the session's desktop (which takes a while), waiting to be woken. When the guard
-// ends without the password, the standby is woken and guards at once, and a new standby is made.
 struct Action {
-  enum Kind { StartGuard, EndGuard, StartStandby, WakeStandby, EndStandby } kind;
+  enum Kind { StartGuard, EndGuard } kind;
   std::uint32_t session;
 };
 
@@ -51,10 +46,6 @@ class SessionGuards {
   void GuardStarted(std::uint32_t session, std::uint32_t processId, Clock::time_point now);
   void GuardStartFailed(std::uint32_t session, Clock::time_point now);
   void GuardEnded(std::uint32_t session, GuardEnd end, Clock::time_point now);
-  void StandbyStarted(std::uint32_t session, std::uint32_t processId);
-  void StandbyStartFailed(std::uint32_t session, Clock::time_point now);
-  // The standby ended before it was woken.
-  void StandbyEnded(std::uint32_t session, Clock::time_point now);
 
   // A guard's sign of life; true when it is to end guarding (the reset asked). Unknown processes
   // (a copy started by hand) carry on and change nothing.
@@ -87,8 +78,6 @@ class SessionGuards {
     std::optional<Clock::time_point> lastSign;
     // When a guard that is not running is to be started.
     Clock::time_point startAt{};
-    std::uint32_t standbyId = 0;
-    Clock::time_point standbyAt{};
   };
   bool Wanted(const Session& s) const { return s.guarded && !s.released; }
   std::map<std::uint32_t, Session> sessions_;

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "SharedNames.h"
 
@@ -38,14 +37,6 @@ struct ServiceReply {
   std::uint32_t value = 0;
 };
 static_assert(sizeof(ServiceRequest) == 12 && sizeof(ServiceReply) == 8);
-
-// A standby guard: started by the service, it waits until the service sets the event named after
-// its process (winapi/Win32ServiceHost.h), then guards. Without that event (started any other
-// way) it guards at once.
-inline constexpr wchar_t kStandbySwitch[] = L"" STUDYFENCE_STANDBY_SWITCH;
-inline std::wstring StandbyWakeEventName(std::uint32_t processId) {
-  return L"Global\\StudyFenceWake-" + std::to_wstring(processId);
-}
 
 // The guard's exit code when it ended at once because another copy already guards its session:
 // the service then waits a moment before it tries again, rather than starting one after another.

@@ -34,12 +34,6 @@ class GuardProcesses {
   virtual std::optional<std::uint32_t> StartGuard(std::uint32_t session) = 0;
   // Ends the session's guard at once, whatever it is doing.
   virtual void EndGuard(std::uint32_t session) = 0;
-  // A guard process in the session that waits, attached to the desktop, until it is woken; its
-  // id, nothing when it could not be started. The host reports its end.
-  virtual std::optional<std::uint32_t> StartStandby(std::uint32_t session) = 0;
-  // The standby guards from now on: its end is reported as the guard's.
-  virtual void WakeStandby(std::uint32_t session) = 0;
-  virtual void EndStandby(std::uint32_t session) = 0;
 };
 
 class ServiceLogic {
@@ -49,7 +43,6 @@ class ServiceLogic {
   virtual void Started() = 0;
   virtual void SessionChanged(SessionChange change, std::uint32_t session) = 0;
   virtual void GuardExited(std::uint32_t session, std::uint32_t exitCode) = 0;
-  virtual void StandbyExited(std::uint32_t session) = 0;
   // A request over the pipe, with the process id the pipe reports for the one who asks.
   virtual ServiceReply Answer(const ServiceRequest& request) = 0;
   // Does what is due; how long until something may be due again without an event.

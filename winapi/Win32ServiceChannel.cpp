@@ -2,16 +2,59 @@
 
 #include <windows.h>
 
+#include "winapi/Win32Handles.h"
+#include "winapi/Win32ProcessFacts.h"
+
 namespace winapi {
 
 std::optional<std::uint32_t> Win32ServiceChannel::Ask(const ServiceRequest& request) {
+  // Identification only: whoever serves the pipe may learn who asks, never act as the asker (the
+  // guard runs as SYSTEM, the installer as an administrator).
+  constexpr DWORD kQuality = SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
+  UniqueHandle pipe;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    HANDLE opened = CreateFileW(kServicePipe, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, kQuality | FILE_FLAG_OVERLAPPED, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) {
+      pipe.reset(opened);
+      break;
+    }
+    if (GetLastError() != ERROR_PIPE_BUSY || !WaitNamedPipeW(kServicePipe, kServiceAnswerTimeoutMs))
+      return std::nullopt;
+  }
+  if (!pipe)
+    return std::nullopt;
+  // Anyone may make a pipe of the name while the service is away: only the service's own answers.
+  // Only an elevated process of the program's file answers: a child's program may hold the name.
+  ULONG server = 0;
+  if (!GetNamedPipeServerProcessId(pipe.get(), &server) || server == 0)
+    return std::nullopt;
+  UniqueHandle serving(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, server));
+  if (!serving || !trusted_(ImagePathOf(serving.get()), IsElevated(serving.get())))
+    return std::nullopt;
+  DWORD mode = PIPE_READMODE_MESSAGE;
+  if (!SetNamedPipeHandleState(pipe.get(), &mode, nullptr, nullptr))
+    return std::nullopt;
   ServiceRequest sent = request;
   ServiceReply reply;
   DWORD read = 0;
-  // Waits for a free instance of the pipe at most the time limit; fails at once when there is no
-  // pipe (no service, or not running), or when this process may not open it.
-  if (!CallNamedPipeW(kServicePipe, &sent, sizeof sent, &reply, sizeof reply, &read,
-                      kServiceAnswerTimeoutMs))
+  // With the time limit: a service that does not answer must not hold up a guard's start.
+  UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!done)
+    return std::nullopt;
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = done.get();
+  if (!TransactNamedPipe(pipe.get(), &sent, sizeof sent, &reply, sizeof reply, &read,
+                         &overlapped)) {
+    if (GetLastError() != ERROR_IO_PENDING)
+      return std::nullopt;
+    if (WaitForSingleObject(done.get(), kServiceAnswerTimeoutMs) != WAIT_OBJECT_0) {
+      CancelIo(pipe.get());
+      GetOverlappedResult(pipe.get(), &overlapped, &read, TRUE);
+      return std::nullopt;
+    }
+  }
+  if (!GetOverlappedResult(pipe.get(), &overlapped, &read, FALSE))
     return std::nullopt;
   if (read != sizeof reply || reply.answer != kServiceAnswer)
     return std::nullopt;

@@ -1,5 +1,9 @@
-// The service's pipe on Windows: one CallNamedPipeW per request, with the answer's time limit.
+// The service's pipe on Windows: one connection per request, to the running service's own pipe
+// only, with the answer's time limit.
 #pragma once
+
+#include <functional>
+#include <string>
 
 #include "winapi/ServiceChannel.h"
 
@@ -7,7 +11,15 @@ namespace winapi {
 
 class Win32ServiceChannel final : public ServiceChannel {
  public:
+  // Whether the process that serves the pipe may be the service, from its executable and its
+  // token (guardian::IsTrustedCopy): anyone may make a pipe of the name while the service is away.
+  using Trusted = std::function<bool(const std::wstring& imagePath, bool elevated)>;
+  explicit Win32ServiceChannel(Trusted trusted) : trusted_(std::move(trusted)) {}
+
   std::optional<std::uint32_t> Ask(const ServiceRequest& request) override;
+
+ private:
+  Trusted trusted_;
 };
 
 // This process's id and its session's, as the requests carry them.

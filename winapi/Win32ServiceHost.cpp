@@ -162,10 +162,6 @@ void Win32ServiceHost::Main() {
         if (handles.size() < MAXIMUM_WAIT_OBJECTS)
           handles.push_back(process.get());
       }
-      for (const auto& [session, standby] : standbys_) {
-        if (handles.size() < MAXIMUM_WAIT_OBJECTS)
-          handles.push_back(standby.process.get());
-      }
     }
     const DWORD waited = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(),
                                                 FALSE, static_cast<DWORD>(wait.count()));
@@ -207,15 +203,6 @@ void Win32ServiceHost::TakeEndedGuards() {
     it = guards_.erase(it);
     logic_->GuardExited(session, exitCode);
   }
-  for (auto it = standbys_.begin(); it != standbys_.end();) {
-    if (WaitForSingleObject(it->second.process.get(), 0) != WAIT_OBJECT_0) {
-      ++it;
-      continue;
-    }
-    const std::uint32_t session = it->first;
-    it = standbys_.erase(it);
-    logic_->StandbyExited(session);
-  }
 }
 
 std::vector<LoggedOnSession> Win32ServiceHost::LoggedOnSessions() {
@@ -250,8 +237,7 @@ std::wstring Win32ServiceHost::UserSidOf(std::uint32_t session) {
   return SidTextOfToken(token.get());
 }
 
-std::optional<Win32ServiceHost::Launched> Win32ServiceHost::Launch(std::uint32_t session,
-                                                                   const std::wstring& arguments) {
+std::optional<std::uint32_t> Win32ServiceHost::StartGuard(std::uint32_t session) {
   // The service's own token, moved into the session: the guard runs as SYSTEM on the user's
   // desktop, where the user can neither end, suspend nor debug it, nor send it input.
   UniqueHandle own;
@@ -271,69 +257,22 @@ std::optional<Win32ServiceHost::Launched> Win32ServiceHost::Launch(std::uint32_t
   if (path.empty())
     return std::nullopt;
   // Quoted: a path with spaces must not be read as another program followed by arguments.
-  std::wstring commandLine = L"\"" + path + L"\"" + arguments;
+  std::wstring commandLine = L"\"" + path + L"\"";
   std::wstring desktop = kInteractiveDesktop;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.lpDesktop = desktop.data();
   PROCESS_INFORMATION started{};
+  // Suspended until its handle is kept: its end must be seen, however soon it comes.
   if (!CreateProcessAsUserW(token.get(), path.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                             CREATE_SUSPENDED, nullptr, nullptr, &startup, &started))
     return std::nullopt;
-  return Launched{UniqueHandle(started.hProcess), UniqueHandle(started.hThread),
-                  started.dwProcessId};
-}
-
-std::optional<std::uint32_t> Win32ServiceHost::StartGuard(std::uint32_t session) {
-  auto launched = Launch(session, L"");
-  if (!launched)
-    return std::nullopt;
-  // Its handle kept before it runs: its end must be seen, however soon it comes.
-  guards_[session] = std::move(launched->process);
-  ResumeThread(launched->thread.get());
+  UniqueHandle thread(started.hThread);
+  guards_[session] = UniqueHandle(started.hProcess);
+  ResumeThread(thread.get());
   // The main loop waits on the new handle from its next round.
   SetEvent(wake_.get());
-  return launched->id;
-}
-
-std::optional<std::uint32_t> Win32ServiceHost::StartStandby(std::uint32_t session) {
-  auto launched = Launch(session, L" " + std::wstring(kStandbySwitch));
-  if (!launched)
-    return std::nullopt;
-  UniqueHlocal descriptor;
-  UniqueHandle wake;
-  if (ConvertStringSecurityDescriptorToSecurityDescriptorW(kPipeDacl, SDDL_REVISION_1,
-                                                           descriptor.put(), nullptr)) {
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
-    wake.reset(CreateEventW(&attributes, TRUE, FALSE, StandbyWakeEventName(launched->id).c_str()));
-    // Made by someone else first: not ours to trust.
-    if (wake && GetLastError() == ERROR_ALREADY_EXISTS)
-      wake.reset();
-  }
-  if (!wake) {
-    TerminateProcess(launched->process.get(), kEndedAsHungExit);
-    return std::nullopt;
-  }
-  standbys_[session] = {std::move(launched->process), std::move(wake)};
-  ResumeThread(launched->thread.get());
-  SetEvent(wake_.get());
-  return launched->id;
-}
-
-void Win32ServiceHost::WakeStandby(std::uint32_t session) {
-  const auto found = standbys_.find(session);
-  if (found == standbys_.end())
-    return;
-  SetEvent(found->second.wake.get());
-  guards_[session] = std::move(found->second.process);
-  standbys_.erase(found);
-  SetEvent(wake_.get());
-}
-
-void Win32ServiceHost::EndStandby(std::uint32_t session) {
-  const auto found = standbys_.find(session);
-  if (found != standbys_.end())
-    TerminateProcess(found->second.process.get(), kEndedAsHungExit);
+  return started.dwProcessId;
 }
 
 void Win32ServiceHost::EndGuard(std::uint32_t session) {
@@ -349,13 +288,26 @@ void Win32ServiceHost::Serve() {
     return;
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
   UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  while (WaitForSingleObject(stop_.get(), 0) != WAIT_OBJECT_0) {
+  // The first instance must be the first of its name: a pipe of that name made earlier by anyone
+  // else is not ours to serve beside (its guards check who serves them).
+  bool first = true;
+  const auto newInstance = [&] {
     UniqueHandle pipe(CreateNamedPipeW(
-        kServicePipe, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+        kServicePipe,
+        PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
         PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
         PIPE_UNLIMITED_INSTANCES, sizeof(ServiceReply), sizeof(ServiceRequest), 0, &attributes));
     if (pipe.get() == INVALID_HANDLE_VALUE) {
       pipe.release();
+      return UniqueHandle();
+    }
+    first = false;
+    return pipe;
+  };
+  UniqueHandle next = newInstance();
+  while (WaitForSingleObject(stop_.get(), 0) != WAIT_OBJECT_0) {
+    UniqueHandle pipe = next ? std::move(next) : newInstance();
+    if (!pipe) {
       // Another process holds the name, or resources are short: try again shortly.
       if (WaitForSingleObject(stop_.get(), 1000) == WAIT_OBJECT_0)
         return;
@@ -368,6 +320,8 @@ void Win32ServiceHost::Serve() {
     const BOOL connected = ConnectNamedPipe(pipe.get(), &overlapped);
     if (!Complete(pipe.get(), overlapped, connected, stop_.get(), INFINITE, &transferred))
       continue;
+    // Listening while this one is answered: a client that finds no instance fails at once.
+    next = newInstance();
     AnswerOne(pipe.get());
     DisconnectNamedPipe(pipe.get());
   }
@@ -395,8 +349,15 @@ void Win32ServiceHost::AnswerOne(HANDLE pipe) {
   SetEvent(wake_.get());
   ResetEvent(event.get());
   const BOOL written = WriteFile(pipe, &reply, sizeof reply, &transferred, &overlapped);
-  if (Complete(pipe, overlapped, written, stop_.get(), kRequestTimeoutMs, &transferred))
-    FlushFileBuffers(pipe);
+  if (!Complete(pipe, overlapped, written, stop_.get(), kRequestTimeoutMs, &transferred))
+    return;
+  // The answer stays readable until the one who asked closes its end, which ends this read; a
+  // disconnect before that would throw the answer away. Not FlushFileBuffers: it has no time limit
+  // and, under Wine, does not return when the other end goes away unread.
+  ResetEvent(event.get());
+  char rest = 0;
+  const BOOL drained = ReadFile(pipe, &rest, sizeof rest, &transferred, &overlapped);
+  Complete(pipe, overlapped, drained, stop_.get(), kRequestTimeoutMs, &transferred);
 }
 
 }  // namespace winapi

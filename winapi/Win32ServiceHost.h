@@ -8,8 +8,6 @@
 
 #include <atomic>
 #include <map>
-#include <optional>
-#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,9 +32,6 @@ class Win32ServiceHost final : public GuardProcesses {
   std::wstring UserSidOf(std::uint32_t session) override;
   std::optional<std::uint32_t> StartGuard(std::uint32_t session) override;
   void EndGuard(std::uint32_t session) override;
-  std::optional<std::uint32_t> StartStandby(std::uint32_t session) override;
-  void WakeStandby(std::uint32_t session) override;
-  void EndStandby(std::uint32_t session) override;
 
   // The service manager's callbacks reach the one host of the process through these.
   void Main();
@@ -48,13 +43,6 @@ class Win32ServiceHost final : public GuardProcesses {
   void AnswerOne(HANDLE pipe);
   void TakeSessionChanges();
   void TakeEndedGuards();
-  struct Launched {
-    UniqueHandle process;
-    UniqueHandle thread;
-    DWORD id = 0;
-  };
-  // Started suspended, so that nothing it does comes before the host is ready for it.
-  std::optional<Launched> Launch(std::uint32_t session, const std::wstring& arguments);
 
   ServiceLogic* logic_ = nullptr;
   SERVICE_STATUS_HANDLE status_ = nullptr;
@@ -65,12 +53,6 @@ class Win32ServiceHost final : public GuardProcesses {
   std::vector<std::pair<SessionChange, std::uint32_t>> changes_;
   // Each session's guard process, opened when it was started.
   std::map<std::uint32_t, UniqueHandle> guards_;
-  struct Standby {
-    UniqueHandle process;
-    // Named after its process, made before it runs; set to wake it.
-    UniqueHandle wake;
-  };
-  std::map<std::uint32_t, Standby> standbys_;
   std::thread pipeThread_;
 };
 

@@ -211,7 +211,6 @@ const ModeCase kModeCases[] = {
     {"ServiceUpperCase", {L"/SERVICE"}, StartMode::Service},
     {"ServiceWithMore", {L"/service", L"/reset"}, StartMode::Guard},
     {"ServiceLonger", {L"/services"}, StartMode::Guard},
-    {"Standby", {L"/Standby"}, StartMode::Standby},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartModeTest, testing::ValuesIn(kModeCases),

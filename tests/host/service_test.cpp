@@ -51,22 +51,6 @@ class FakeGuardProcesses final : public winapi::GuardProcesses {
     return nextProcessId;
   }
   void EndGuard(std::uint32_t session) override { log.push_back("end " + std::to_string(session)); }
-  std::optional<std::uint32_t> StartStandby(std::uint32_t session) override {
-    log.push_back("standby " + std::to_string(session));
-    if (startFails.contains(session))
-      return std::nullopt;
-    standbys[session] = ++nextProcessId;
-    return nextProcessId;
-  }
-  void WakeStandby(std::uint32_t session) override {
-    log.push_back("wake " + std::to_string(session));
-    running[session] = standbys.at(session);
-    standbys.erase(session);
-  }
-  void EndStandby(std::uint32_t session) override {
-    log.push_back("end standby " + std::to_string(session));
-  }
-  std::map<std::uint32_t, std::uint32_t> standbys;  // session → process id
 };
 
 // The service with a clock of its own and the guarded accounts as the parent stored them.
@@ -161,8 +145,7 @@ const DayCase kDayCases[] = {
          d.Exit(1, kKilledExit);
        }
      },
-     // Each time the standby takes over, and another is made ready.
-     {"start 1", "standby 1", "wake 1", "standby 1", "wake 1", "standby 1", "wake 1", "standby 1"}},
+     {"start 1", "start 1", "start 1", "start 1"}},
     {"EndedWithThePassword_NotStartedAgain_UntilTheNextLogon",
      [](Day& d) {
        d.LogOn(1, kChild);
@@ -189,7 +172,7 @@ const DayCase kDayCases[] = {
        d.Pass(200ms);
        d.Exit(1, winapi::kEndedAsHungExit);
      },
-     {"start 1", "standby 1", "-", "end 1", "wake 1", "standby 1"}},
+     {"start 1", "-", "end 1", "start 1"}},
     {"SlowFirstStart_GivenLongerThanAHang_ThenEnded",
      [](Day& d) {
        d.LogOn(1, kChild);
@@ -197,13 +180,13 @@ const DayCase kDayCases[] = {
        d.processes.log.push_back("-");
        d.Pass(2s);
      },
-     {"start 1", "standby 1", "-", "end 1"}},
+     {"start 1", "-", "end 1"}},
     {"AliveAllAlong_NeverEnded",
      [](Day& d) {
        d.LogOn(1, kChild);
        d.AliveFor(1, 60s);
      },
-     {"start 1", "standby 1"}},
+     {"start 1"}},
     {"Logoff_EndsTheGuard_AndItsEndStartsNothing",
      [](Day& d) {
        d.LogOn(1, kChild);
@@ -220,7 +203,7 @@ const DayCase kDayCases[] = {
        d.processes.log.push_back("-");
        d.Pass(200ms);
      },
-     {"start 1", "-", "start 1", "standby 1"}},
+     {"start 1", "-", "start 1"}},
     {"StartFails_TriedAgainASecondLater",
      [](Day& d) {
        d.processes.startFails = {1};
@@ -230,7 +213,7 @@ const DayCase kDayCases[] = {
        d.processes.log.push_back("-");
        d.Pass(200ms);
      },
-     {"start 1", "-", "start 1", "standby 1"}},
+     {"start 1", "-", "start 1"}},
     {"Reset_GuardAskedToEnd_NotStartedAgain",
      [](Day& d) {
        d.LogOn(1, kChild);
@@ -240,33 +223,6 @@ const DayCase kDayCases[] = {
        d.Pass(10s);
      },
      {"start 1"}},
-    {"EndedWithThePassword_StandbyEndedToo",
-     [](Day& d) {
-       d.LogOn(1, kChild);
-       d.Pass(500ms);
-       d.Ask(ServiceRequestKind::EndedByPassword, d.Guard(1), 1);
-       d.Exit(1, 0);
-       d.Pass(5s);
-     },
-     {"start 1", "standby 1", "end standby 1"}},
-    {"Logoff_EndsGuardAndStandby",
-     [](Day& d) {
-       d.LogOn(1, kChild);
-       d.Pass(500ms);
-       d.LogOff(1);
-       d.Pass(5s);
-     },
-     {"start 1", "standby 1", "end 1", "end standby 1"}},
-    {"StandbyKilled_MadeAgainASecondLater",
-     [](Day& d) {
-       d.LogOn(1, kChild);
-       d.Pass(500ms);
-       d.service.StandbyExited(1);
-       d.Pass(900ms);
-       d.processes.log.push_back("-");
-       d.Pass(200ms);
-     },
-     {"start 1", "standby 1", "-", "standby 1"}},
     {"AccountsChangedBetweenLogons_TheNewListCounts",
      [](Day& d) {
        d.LogOn(1, kParent);
@@ -390,15 +346,16 @@ const winapi::RegistryValue kTwoAccounts{winapi::kRegMultiSz,
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GuardedAccountsTest,
-    testing::Values(StoreCase{"Stored", true, kTwoAccounts, 0, {kChild, kParent}},
-                    StoreCase{"NoPassword_Nobody", false, kTwoAccounts, 0, {}},
-                    StoreCase{"NoneStored", true, std::nullopt, 0, {}},
-                    StoreCase{"WrongType_Nobody",
-                              true,
-                              winapi::RegistryValue{winapi::kRegSz, fakes::StringData(kChild)},
-                              0,
-                              {}},
-                    StoreCase{"StoreUnreadable_Nobody", true, kTwoAccounts, 5, {}}),
+    testing::Values(
+        StoreCase{"Stored", true, kTwoAccounts, 0, {kChild, kParent}},
+        StoreCase{"NoPassword_Nobody", false, kTwoAccounts, 0, {}},
+        StoreCase{"NoneStored", true, std::nullopt, 0, {}},
+        StoreCase{"WrongType_Nobody",
+                  true,
+                  winapi::RegistryValue{winapi::kRegSz, fakes::StringData(kChild)},
+                  0,
+                  {}},
+        StoreCase{"StoreUnreadable_Nobody", true, kTwoAccounts, 5, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -635,86 +636,94 @@ class ServiceTest : public ProgramTest {
     std::wstring why;
     ASSERT_TRUE(testbed::InstallAndStartService(why)) << std::string(why.begin(), why.end());
     ASSERT_TRUE(WaitUntil([&] { return (serviceGuard_ = testbed::RunningGuard()) != 0; }, 20s))
-        << "the service started no guard";
+        << "the service started no guard; the program's processes: "
+        << testing::PrintToString(testbed::ProgramProcesses()) << ", the service's "
+        << testbed::ServiceProcess();
     ASSERT_TRUE(WaitUntil([&] { return Visible(Window(L"TfrmAssistant")); }, 20s));
-    for (const DWORD id : testbed::ProgramProcesses()) {
-      if (id != serviceGuard_)
-        service_ = id;
-    }
   }
 
-  // A process of the program that is neither the service nor the guard that was; 0 when none.
-  DWORD NewGuardBesides(DWORD old) const {
-    for (const DWORD id : testbed::ProgramProcesses()) {
-      if (id != old && id != service_)
-        return id;
-    }
-    return 0;
+  // The running copy that answers now, when it is not the one that was; 0 otherwise.
+  static DWORD NewGuardBesides(DWORD old) {
+    const DWORD now = testbed::RunningGuard();
+    return now != old ? now : 0;
   }
-
-  DWORD service_ = 0;
 };
 
-TEST_F(ServiceTest, GuardsWithNobodyStartingIt_KilledThreeTimes_BackEachTime) {
+// One service for the whole day, as on a PC: under Wine a service made again in the same prefix
+// sometimes starts its guard where this test cannot see it, so the steps share one.
+TEST_F(ServiceTest, GuardsWithNobodyStartingIt_ThroughKillsAHangAndACopyByHand_UntilThePassword) {
   Process meeting;
   HWND meetingWindow = StartMeeting(meeting);
   ASSERT_NO_FATAL_FAILURE(StartGuardService());
   ASSERT_TRUE(
       WaitUntil([&] { return IsZoomed(meetingWindow) && testbed::IsTopmost(meetingWindow); }, 15s));
 
+  // Killed three times: started again within a second each time.
   for (int kill = 1; kill <= 3; ++kill) {
     const DWORD old = serviceGuard_;
+    const std::vector<DWORD> before = testbed::ProgramProcesses();
     testbed::EndProcess(old);
     const auto killed = std::chrono::steady_clock::now();
-    DWORD next = 0;
-    ASSERT_TRUE(testbed::Poll([&] { return (next = NewGuardBesides(old)) != 0; }, 10s))
+    // Started again: a process of the program that was not there before.
+    ASSERT_TRUE(testbed::Poll(
+        [&] {
+          for (const DWORD id : testbed::ProgramProcesses()) {
+            if (std::find(before.begin(), before.end(), id) == before.end())
+              return true;
+          }
+          return false;
+        },
+        10s))
         << "not started again after kill " << kill;
     EXPECT_LE(std::chrono::steady_clock::now() - killed, 1s) << "kill " << kill;
-    ASSERT_TRUE(WaitUntil([&] { return testbed::RunningGuard() == next; }, 15s)) << kill;
+    DWORD next = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (next = NewGuardBesides(old)) != 0; }, 20s)) << kill;
     serviceGuard_ = next;
+    ASSERT_TRUE(WaitUntil([&] { return Visible(Window(L"TfrmAssistant")); }, 20s)) << kill;
   }
-  // The last one guards: a meeting window let go is pinned again.
-  SetWindowPos(meetingWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  EXPECT_TRUE(
-      WaitUntil([&] { return IsZoomed(meetingWindow) && testbed::IsTopmost(meetingWindow); }, 15s));
-}
+  // The last one guards: a meeting window minimised is maximised again.
+  ShowWindow(meetingWindow, SW_MINIMIZE);
+  EXPECT_TRUE(WaitUntil([&] { return IsZoomed(meetingWindow) && !IsIconic(meetingWindow); }, 15s));
 
-TEST_F(ServiceTest, EndedWithThePassword_NotStartedAgain) {
-  ASSERT_NO_FATAL_FAILURE(StartGuardService());
+  // A copy started by hand sees the service's guard as the running copy.
+  {
+    Process byHand(Exe(testbed::kProgramExe));
+    EXPECT_EQ(byHand.WaitForExit(10s), 0u);
+    EXPECT_EQ(testbed::RunningGuard(), serviceGuard_);
+  }
+
+  // A guard whose UI thread stops answering (here: suspended) gives no more signs of life: ended
+  // and started again. Its first signs reach the service once its window answers.
+  testbed::Pump(2s);
+  {
+    HWND answering = FindWindowExW(HWND_MESSAGE, nullptr, winapi::kCopyWindowClass, nullptr);
+    winapi::UniqueHandle thread(
+        OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(answering, nullptr)));
+    ASSERT_TRUE(thread);
+    const DWORD hung = serviceGuard_;
+    ASSERT_NE(SuspendThread(thread.get()), static_cast<DWORD>(-1));
+    const auto suspended = std::chrono::steady_clock::now();
+    DWORD next = 0;
+    ASSERT_TRUE(testbed::Poll(
+        [&] {
+          next = NewGuardBesides(hung);
+          return next != 0 && testbed::WaitForExitOf(hung, 0ms);
+        },
+        30s))
+        << "the hung guard was not replaced";
+    EXPECT_GE(std::chrono::steady_clock::now() - suspended, 4s) << "ended before it hung for long";
+    serviceGuard_ = next;
+    ASSERT_TRUE(WaitUntil([&] { return Visible(Window(L"TfrmAssistant")); }, 20s));
+  }
+
+  // Ended with the password: not started again, and nothing of it is left but the service.
   Choose(Item::Exit);
   AnswerPrompt(kPassword);
-  const DWORD ended = serviceGuard_;
   ASSERT_TRUE(WaitUntil([&] { return testbed::RunningGuard() == 0; }, 15s));
   testbed::Pump(3s);
-  EXPECT_EQ(NewGuardBesides(ended), 0u);
   EXPECT_EQ(testbed::RunningGuard(), 0u);
+  EXPECT_EQ(testbed::ProgramProcesses(), std::vector<DWORD>{testbed::ServiceProcess()});
   EXPECT_EQ(testbed::ServiceState(), static_cast<DWORD>(SERVICE_RUNNING));
-}
-
-// A guard whose UI thread stops answering (here: suspended) gives no more signs of life.
-TEST_F(ServiceTest, GuardThatStopsAnswering_EndedAndStartedAgain) {
-  ASSERT_NO_FATAL_FAILURE(StartGuardService());
-  // Its first signs of life reach the service once its window answers, within a second or two of
-  // its start: a guard that never gave one is given far longer.
-  testbed::Pump(2s);
-  HWND answering = FindWindowExW(HWND_MESSAGE, nullptr, winapi::kCopyWindowClass, nullptr);
-  winapi::UniqueHandle thread(
-      OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(answering, nullptr)));
-  ASSERT_TRUE(thread);
-  const DWORD hung = serviceGuard_;
-  ASSERT_NE(SuspendThread(thread.get()), static_cast<DWORD>(-1));
-  const auto suspended = std::chrono::steady_clock::now();
-  DWORD next = 0;
-  ASSERT_TRUE(testbed::Poll([&] { return (next = NewGuardBesides(hung)) != 0; }, 20s));
-  EXPECT_GE(std::chrono::steady_clock::now() - suspended, 4s) << "ended before it hung for long";
-  EXPECT_TRUE(WaitUntil([&] { return testbed::RunningGuard() == next; }, 15s));
-}
-
-TEST_F(ServiceTest, CopyStartedByHand_SeesTheServicesGuardAsTheRunningCopy) {
-  ASSERT_NO_FATAL_FAILURE(StartGuardService());
-  Process byHand(Exe(testbed::kProgramExe));
-  EXPECT_EQ(byHand.WaitForExit(10s), 0u);
-  EXPECT_EQ(testbed::RunningGuard(), serviceGuard_);
 }
 
 }  // namespace

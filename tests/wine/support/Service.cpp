@@ -104,6 +104,10 @@ void RemoveService() {
   for (const DWORD id : ProgramProcesses())
     EndProcess(id);
   Poll([] { return ProgramProcesses().empty(); }, 10s);
+  // Wine's shell takes a while to clear the icons of guards that were killed, and a program that
+  // makes its first window meanwhile waits for it: the next test starts with the shell at rest.
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(FindWindowW(L"Shell_TrayWnd", nullptr), WM_NULL, 0, 0, 0, 20000, &answer);
 }
 
 DWORD ServiceState() {
@@ -112,6 +116,23 @@ DWORD ServiceState() {
   if (!service || !QueryServiceStatus(service.get(), &status))
     return 0;
   return status.dwCurrentState;
+}
+
+DWORD ServiceProcess() {
+  UniqueSc service = OpenOurService(SERVICE_QUERY_STATUS);
+  SERVICE_STATUS_PROCESS status{};
+  DWORD needed = 0;
+  if (!service || !QueryServiceStatusEx(service.get(), SC_STATUS_PROCESS_INFO,
+                                        reinterpret_cast<BYTE*>(&status), sizeof status, &needed))
+    return 0;
+  return status.dwProcessId;
+}
+
+bool WaitForExitOf(DWORD processId, std::chrono::milliseconds timeout) {
+  winapi::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+  if (!process)
+    return true;
+  return WaitForSingleObject(process.get(), static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
 }
 
 DWORD RunningGuard() {

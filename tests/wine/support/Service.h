@@ -22,6 +22,11 @@ void RemoveService();
 // The service's state (SERVICE_RUNNING, ...), or 0 when it is not there.
 DWORD ServiceState();
 
+// The service's process, 0 when it is not running.
+DWORD ServiceProcess();
+// Whether the process (any, by its id) has ended within the timeout; true when it is gone.
+bool WaitForExitOf(DWORD processId, std::chrono::milliseconds timeout);
+
 // The process of the running copy's answering window, 0 when none answers.
 DWORD RunningGuard();
 // The ids of the processes of the build's program (the service's own included).

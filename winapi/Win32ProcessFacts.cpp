@@ -1,0 +1,39 @@
+#include "winapi/Win32ProcessFacts.h"
+
+#include "winapi/Win32Handles.h"
+
+namespace winapi {
+
+namespace {
+// The longest path QueryFullProcessImageNameW can answer, in characters.
+constexpr DWORD kLongestPath = 32768;
+}  // namespace
+
+std::wstring ImagePathOf(HANDLE process) {
+  if (process == nullptr)
+    return L"";
+  std::wstring path(MAX_PATH, L'\0');
+  while (true) {
+    DWORD length = static_cast<DWORD>(path.size());
+    if (QueryFullProcessImageNameW(process, 0, path.data(), &length)) {
+      path.resize(length);
+      return path;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= kLongestPath)
+      return L"";
+    path.resize(path.size() * 2);
+  }
+}
+
+bool IsElevated(HANDLE process) {
+  UniqueHandle token;
+  if (process == nullptr || !OpenProcessToken(process, TOKEN_QUERY, token.put()))
+    return false;
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size))
+    return false;
+  return elevation.TokenIsElevated != 0;
+}
+
+}  // namespace winapi
