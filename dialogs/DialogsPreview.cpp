@@ -1,6 +1,7 @@
 // Shows one dialog as a parent would see it, for a look at the layout:
 //   dialogs_preview setup    the setup dialog after saving the password "secret", with a meeting
-//                            program and two other programs allowed
+//                            program and two other programs allowed, and the accounts of a home
+//                            where the parent administers and the child has a standard account
 //   dialogs_preview prompt   the password prompt with "secret" typed in
 //   dialogs_preview prompt-wait  the prompt after five wrong entries, counting the wait down
 //   dialogs_preview about    the About box
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <cwchar>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "dialogs/UAbout.h"
 #include "dialogs/UFrmPassword.h"
@@ -18,6 +21,7 @@
 #include "settings/Settings.h"
 #include "settings/StoredPassword.h"
 #include "winapi/Com.h"
+#include "winapi/LocalAccounts.h"
 #include "winapi/Win32Clock.h"
 #include "winapi/Win32FileChooser.h"
 #include "winapi/Win32FileSecurity.h"
@@ -33,6 +37,18 @@ constexpr wchar_t kSampleMeetingPath[] = L"C:\\Program Files\\Tencent\\WeMeet\\w
 constexpr const wchar_t* kSampleAllowed[] = {
     L"C:\\Program Files\\Microsoft Office\\root\\Office16\\POWERPNT.EXE",
     L"C:\\Windows\\System32\\notepad.exe"};
+
+// What the first setup proposes there, opened in the child's session with the parent's
+// password: the child's account ticked, the parent's not.
+constexpr wchar_t kSampleChildSid[] = L"S-1-5-21-1004336348-1177238915-682003330-1002";
+class SampleAccounts final : public winapi::LocalAccounts {
+ public:
+  std::vector<winapi::LocalAccount> Accounts() override {
+    return {{L"家长", L"S-1-5-21-1004336348-1177238915-682003330-1001", true},
+            {L"孩子", kSampleChildSid, false}};
+  }
+  std::wstring SessionUserSid() override { return kSampleChildSid; }
+};
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
@@ -71,7 +87,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   inForce.SaveMeetingPath(kSampleMeetingPath);
   inForce.SaveAllowedPrograms({std::begin(kSampleAllowed), std::end(kSampleAllowed)});
   winapi::Win32FileChooser chooser;
-  dialogs::TFrmSetup setup(app, inForce, {registry, system, tasks, files}, chooser);
+  SampleAccounts accounts;
+  dialogs::TFrmSetup setup(app, inForce, {registry, system, tasks, files}, chooser, accounts);
   setup.Show();
   setup.txtPassword.SetText(kSampleEntry);
   setup.btSave.Click();

@@ -38,6 +38,8 @@ const wchar_t* WhatFailed(SaveStep step) {
       return L"会议程序路径保存失败";
     case SaveStep::AllowedPrograms:
       return L"允许程序列表保存失败";
+    case SaveStep::GuardedAccounts:
+      return L"守护账户列表保存失败";
     case SaveStep::Password:
       break;
   }
@@ -68,9 +70,15 @@ bool IsPrintableAscii(const std::wstring& text) {
                      [](wchar_t c) { return c >= kFirstPrintable && c <= kLastPrintable; });
 }
 
+bool ServiceStartsTheGuard(const AutostartPlatform& platform) {
+  return platform.system.GuardServiceInstalled();
+}
+
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lockWithoutMeeting,
-                       const ProgramsToSave& programs, settings::Settings& settings,
-                       const AutostartPlatform& platform, DigestFunction digestOf) {
+                       const ProgramsToSave& programs,
+                       const std::vector<std::wstring>& guardedAccounts,
+                       settings::Settings& settings, const AutostartPlatform& platform,
+                       DigestFunction digestOf) {
   if (password.empty())
     return kStatusPasswordEmpty;
   if (!IsPrintableAscii(password))
@@ -81,8 +89,10 @@ std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lock
     // Inside: a digest that cannot be computed is a failed save like any other.
     const std::wstring digest = digestOf(password);
     step = SaveStep::Autostart;
+    // The box is not what counts once the service starts the guard (see the header).
+    const bool autoRun = startAtBoot && !ServiceStartsTheGuard(platform);
     // Only enabling is refused: removing the entry takes nothing from the parent.
-    if (startAtBoot) {
+    if (autoRun) {
       const settings::ProtectedLocation where =
           settings::CheckProtectedLocation(platform.files, platform.system.GetModuleFileNameW());
       if (where.fault == settings::ProtectionFault::ReadFailed)
@@ -90,7 +100,7 @@ std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lock
       if (!where.IsProtected())
         return kStatusInstallFirst;
     }
-    settings::SetAutoRun(platform.registry, platform.system, platform.tasks, startAtBoot);
+    settings::SetAutoRun(platform.registry, platform.system, platform.tasks, autoRun);
     // Before the password, which stays the last step: a failure anywhere keeps the old one.
     step = SaveStep::LockSetting;
     settings.SaveLockWithoutMeeting(lockWithoutMeeting);
@@ -102,6 +112,10 @@ std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lock
     step = SaveStep::AllowedPrograms;
     if (programs.allowed != settings.AllowedPrograms())
       settings.SaveAllowedPrograms(programs.allowed);
+    // A list never saved differs from every one: the first save stores the ticks shown, even none.
+    step = SaveStep::GuardedAccounts;
+    if (settings.GuardedAccounts() != guardedAccounts)
+      settings.SaveGuardedAccounts(guardedAccounts);
     step = SaveStep::Password;
     settings.SavePassword(digest);
     return kStatusSaved;

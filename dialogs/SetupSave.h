@@ -1,10 +1,12 @@
 // What the setup dialog's Save button does once the status line reads "saving": check the entry,
-// change the autostart entry, store the lock setting, the programs and the password, in that order,
-// each taken into the settings in force only once stored. Answers the status line's new text.
+// change the autostart entry, store the lock setting, the programs, the guarded accounts and the
+// password, in that order, each taken into the settings in force only once stored. Answers the
+// status line's new text.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dialogs/ProgramChoices.h"
 #include "settings/PasswordHash.h"
@@ -28,7 +30,15 @@ inline constexpr wchar_t kStatusInstallFirst[] =
     L"请先用安装程序安装到 Program Files，再设置开机启动";
 
 // The step of Save that failed, for the status line.
-enum class SaveStep { Digest, Autostart, LockSetting, MeetingPath, AllowedPrograms, Password };
+enum class SaveStep {
+  Digest,
+  Autostart,
+  LockSetting,
+  MeetingPath,
+  AllowedPrograms,
+  GuardedAccounts,
+  Password
+};
 
 // "开机启动设置失败（错误 5）" and the like; without a code when the failure had none.
 std::wstring FailureText(SaveStep step, std::optional<long> code);
@@ -48,11 +58,18 @@ struct AutostartPlatform {
   winapi::FileSecurity& files;
 };
 
+// With the guard's service installed, the service starts the guard at every logon of a guarded
+// account: the setup's start-at-boot box then shows ticked and cannot be changed, and Save
+// removes the Run value and the logon task, which would start a second guard.
+bool ServiceStartsTheGuard(const AutostartPlatform& platform);
+
 // The entry is checked as before for every save: without a password nothing is stored, the
-// programs included (the parent's choices stay in the dialog for the next try).
+// programs and accounts included (the parent's choices stay in the dialog for the next try).
+// `guardedAccounts` is the whole list to store, as AccountChoices::ToSave gives it.
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lockWithoutMeeting,
-                       const ProgramsToSave& programs, settings::Settings& settings,
-                       const AutostartPlatform& platform,
+                       const ProgramsToSave& programs,
+                       const std::vector<std::wstring>& guardedAccounts,
+                       settings::Settings& settings, const AutostartPlatform& platform,
                        DigestFunction digestOf = settings::HashPassword);
 
 }  // namespace dialogs

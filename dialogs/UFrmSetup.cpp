@@ -21,7 +21,7 @@ forms::FormDesign Design() {
   forms::FormDesign d{kClassName};
   d.caption = L"StudyFence设置";
   d.clientWidth = 480;
-  d.clientHeight = 289;
+  d.clientHeight = 360;
   d.fontFace = L"宋体";
   d.fontHeight = -12;
   d.stayOnTop = true;
@@ -32,21 +32,21 @@ forms::FormDesign Design() {
 
 TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
                      const AutostartPlatform& platform, winapi::FileChooser& chooser,
-                     std::uint32_t idleTimeoutMs)
+                     winapi::LocalAccounts& accounts, std::uint32_t idleTimeoutMs)
     : TGuardedForm(app),
       lblPassword(*this, {.caption = L"设置密码：", .bounds = {56, 24, 60, 12}}),
       Label1(*this, {.caption = L"允许程序：", .bounds = {56, 64, 60, 12}}),
       lblInfo(*this,
-              {.bounds = {24, 266, 422, 13}, .font = {L"Tahoma", -11}, .color = kStatusColor}),
+              {.bounds = {24, 337, 422, 13}, .font = {L"Tahoma", -11}, .color = kStatusColor}),
       txtPassword(*this, {.bounds = {122, 21, 324, 20}, .tabOrder = 0, .passwordChar = L'*'}),
       cmbAllowApp(*this, {.bounds = {122, 61, 324, 20},
                           .tabOrder = 1,
                           .items = {kMeetingProgram},
                           .itemIndex = 0}),
       btSave(*this,
-             {.caption = L"保存", .bounds = {269, 238, 75, 25}, .tabOrder = 6, .isDefault = true}),
+             {.caption = L"保存", .bounds = {269, 309, 75, 25}, .tabOrder = 6, .isDefault = true}),
       btCancel(*this,
-               {.caption = L"关闭", .bounds = {371, 238, 75, 25}, .tabOrder = 7, .isCancel = true}),
+               {.caption = L"关闭", .bounds = {371, 309, 75, 25}, .tabOrder = 7, .isCancel = true}),
       chkStartup(
           *this,
           {.caption = L"开机启动", .bounds = {122, 203, 97, 17}, .tabOrder = 8, .checked = true}),
@@ -62,10 +62,15 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
       lstAllowed(*this, {.bounds = {122, 119, 264, 60}, .tabOrder = 3}),
       btAddAllowed(*this, {.caption = L"添加…", .bounds = {392, 119, 54, 22}, .tabOrder = 4}),
       btRemoveAllowed(*this, {.caption = L"删除", .bounds = {392, 145, 54, 22}, .tabOrder = 5}),
+      // Under the boxes, as wide as the fields; its label one character longer than the others,
+      // so it starts further left and its colon lines up with theirs.
+      lblAccounts(*this, {.caption = L"守护的账户：", .bounds = {44, 234, 72, 12}}),
+      lstAccounts(*this, {.bounds = {122, 231, 324, 60}, .tabOrder = 10}),
       settings_(settings),
       platform_(platform),
       chooser_(chooser),
       programs_(chooser, platform.files),
+      accounts_(accounts),
       idle_(idleTimeoutMs) {
   btSave.OnClick = [this] { btSaveClick(); };
   btSave.OnExit = [this] { btSaveExit(); };
@@ -75,8 +80,11 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
   btRemoveAllowed.OnClick = [this] { btRemoveAllowedClick(); };
   CreateForm(Design());
   FormCreate();
+  ShowStartup();
   programs_.ShowInForce(settings_);
   ShowPrograms();
+  accounts_.ShowInForce(settings_);
+  ShowAccounts();
 }
 
 void TFrmSetup::ShowSettingsInForce() {
@@ -85,15 +93,32 @@ void TFrmSetup::ShowSettingsInForce() {
   lblInfo.SetCaption(L"");
   txtPassword.SetText(L"");
   chkStartup.SetChecked(settings::IsAutoRunRegistered(platform_.registry, platform_.system));
+  ShowStartup();
   chkLockWithoutMeeting.SetChecked(settings_.LockWithoutMeeting());
   programs_.ShowInForce(settings_);
   ShowPrograms();
+  accounts_.ShowInForce(settings_);
+  ShowAccounts();
+}
+
+void TFrmSetup::ShowStartup() {
+  const bool service = ServiceStartsTheGuard(platform_);
+  if (service)
+    chkStartup.SetChecked(true);
+  chkStartup.SetEnabled(!service);
 }
 
 void TFrmSetup::ShowPrograms() {
   const std::wstring& path = programs_.MeetingPath();
   txtMeetingPath.SetText(path.empty() ? kMeetingPathUnknown : path);
   lstAllowed.SetItems(programs_.Allowed());
+}
+
+void TFrmSetup::ShowAccounts() {
+  std::vector<forms::CheckListItem> items;
+  for (const AccountLine& line : accounts_.Lines())
+    items.push_back({line.name, line.ticked});
+  lstAccounts.SetItems(items);
 }
 
 void TFrmSetup::FormShow() {
@@ -123,9 +148,11 @@ void TFrmSetup::OnTimer(UINT_PTR id) {
 
 void TFrmSetup::btSaveClick() {
   lblInfo.SetCaption(kStatusSaving);
+  for (std::size_t i = 0; i < accounts_.Lines().size(); ++i)
+    accounts_.SetTicked(i, lstAccounts.Checked(static_cast<int>(i)));
   lblInfo.SetCaption(SaveSetup(txtPassword.Text(), chkStartup.Checked(),
-                               chkLockWithoutMeeting.Checked(), programs_.ToSave(), settings_,
-                               platform_));
+                               chkLockWithoutMeeting.Checked(), programs_.ToSave(),
+                               accounts_.ToSave(), settings_, platform_));
 }
 
 void TFrmSetup::btChooseMeetingClick() {

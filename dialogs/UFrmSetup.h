@@ -1,21 +1,25 @@
 // FrmSetup: the parent's settings window, shown non-modally and always on top. Save sets the
 // unlock password, the start-at-boot choice, whether the screens lock without a meeting window,
-// the meeting program's path and the other programs allowed in front, and reports on the status
-// line. Left without input for five minutes, it closes itself (and any file chooser open over it),
-// so that a dialog left open is not an unguarded PC for the rest of the day.
+// the meeting program's path, the other programs allowed in front and the accounts the service
+// guards, and reports on the status line. Left without input for five minutes, it closes itself
+// (and any file chooser open over it), so that a dialog left open is not an unguarded PC for the
+// rest of the day.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "dialogs/AccountChoices.h"
 #include "dialogs/GuardedForm.h"
 #include "dialogs/IdleWatch.h"
 #include "dialogs/ProgramChoices.h"
 #include "dialogs/SetupSave.h"
 #include "settings/Settings.h"
 #include "winapi/FileChooser.h"
+#include "winapi/LocalAccounts.h"
 #include "winapi/forms/Button.h"
 #include "winapi/forms/CheckBox.h"
+#include "winapi/forms/CheckList.h"
 #include "winapi/forms/ComboBox.h"
 #include "winapi/forms/Edit.h"
 #include "winapi/forms/Label.h"
@@ -30,7 +34,7 @@ class TFrmSetup final : public TGuardedForm {
  public:
   TFrmSetup(forms::TApplication& app, settings::Settings& settings,
             const AutostartPlatform& platform, winapi::FileChooser& chooser,
-            std::uint32_t idleTimeoutMs = kSetupIdleTimeoutMs);
+            winapi::LocalAccounts& accounts, std::uint32_t idleTimeoutMs = kSetupIdleTimeoutMs);
 
   forms::TLabel lblPassword;
   forms::TLabel Label1;
@@ -47,9 +51,11 @@ class TFrmSetup final : public TGuardedForm {
   forms::TListBox lstAllowed;
   forms::TButton btAddAllowed;
   forms::TButton btRemoveAllowed;
+  forms::TLabel lblAccounts;
+  forms::TCheckList lstAccounts;
 
-  // For a visit from the tray menu: empty fields, and the boxes and programs as things are now
-  // (what an unsaved earlier visit left chosen is not what is in force).
+  // For a visit from the tray menu: empty fields, and the boxes, programs and accounts as things
+  // are now (what an unsaved earlier visit left chosen is not what is in force).
   void ShowSettingsInForce();
 
  protected:
@@ -65,12 +71,16 @@ class TFrmSetup final : public TGuardedForm {
   void btAddAllowedClick();
   void btRemoveAllowedClick();
   void ShowPrograms();
+  void ShowAccounts();
+  // Ticked and greyed while the service starts the guard, which the box then stands for.
+  void ShowStartup();
   bool InFront() const;
 
   settings::Settings& settings_;
   AutostartPlatform platform_;
   winapi::FileChooser& chooser_;
   ProgramChoices programs_;
+  AccountChoices accounts_;
   IdleWatch idle_;
   std::unique_ptr<forms::TTimer> idleTimer_;
 };

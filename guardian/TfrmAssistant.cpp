@@ -106,7 +106,8 @@ void TfrmAssistant::CreateTrayIcon() {
 
 void TfrmAssistant::FormCreate() {
   settings_.Load();
-  FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_);
+  FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_,
+                                                  accounts_);
   FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), settings_, clock_);
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
   enforcer_.FindTrayWnd();
@@ -118,8 +119,8 @@ void TfrmAssistant::FormCreate() {
 
 void TfrmAssistant::EnsureGuardedDialogs() {
   if (!FrmSetup)
-    FrmSetup =
-        std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_);
+    FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_,
+                                                    accounts_);
   if (!FrmPassword)
     FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), settings_, clock_);
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());

@@ -18,6 +18,7 @@
 #include "winapi/Win32Clock.h"
 #include "winapi/Win32FileChooser.h"
 #include "winapi/Win32FileSecurity.h"
+#include "winapi/Win32LocalAccounts.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
 #include "winapi/Win32SystemApi.h"
@@ -44,6 +45,7 @@ class TfrmAssistant final : public forms::Form {
   winapi::Win32Clock clock_;
   winapi::Win32FileSecurity files_;
   winapi::Win32FileChooser chooser_;
+  winapi::Win32LocalAccounts accounts_;
   // The settings in force, shared by the enforcement and the dialogs.
   settings::Settings settings_{registry_};
 

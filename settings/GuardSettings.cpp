@@ -36,4 +36,15 @@ std::vector<std::wstring> ReadAllowedPrograms(winapi::Registry& registry, const 
   return {};
 }
 
+std::optional<std::vector<std::wstring>> ReadGuardedAccounts(winapi::Registry& registry,
+                                                             const StoreKey& store) {
+  try {
+    if (auto value = QueryParam(registry, store, kGuardedAccountsValue))
+      return MultiStringOf(*value);
+  } catch (const winapi::Win32Error&) {
+    // Read for the setup dialog, which then shows its defaults (see the header).
+  }
+  return std::nullopt;
+}
+
 }  // namespace settings

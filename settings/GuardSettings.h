@@ -1,8 +1,9 @@
 // The guard's settings beside the password, as read from a store: whether the screens lock while
-// no meeting window exists, where the meeting program was last seen to live, and which other
-// programs may be in front.
+// no meeting window exists, where the meeting program was last seen to live, which other
+// programs may be in front, and which accounts are guarded.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,10 @@ std::wstring ReadMeetingPath(winapi::Registry& registry, const StoreKey& store);
 // The programs allowed in front besides the meeting program. Missing, unreadable or of another
 // type: none, for a program is let in front only when it is surely meant to be.
 std::vector<std::wstring> ReadAllowedPrograms(winapi::Registry& registry, const StoreKey& store);
+// The SIDs of the guarded accounts as saved; nothing when the list was never saved, and also when
+// it cannot be read or is of another type, so that the setup proposes its defaults again rather
+// than an empty list that would guard no one.
+std::optional<std::vector<std::wstring>> ReadGuardedAccounts(winapi::Registry& registry,
+                                                             const StoreKey& store);
 
 }  // namespace settings

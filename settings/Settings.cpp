@@ -41,6 +41,7 @@ void Settings::Load() {
   lockWithoutMeeting_ = ReadLockWithoutMeeting(registry_, kProtectedStore);
   meetingPath_ = ReadMeetingPath(registry_, kProtectedStore);
   allowedPrograms_ = ReadAllowedPrograms(registry_, kProtectedStore);
+  guardedAccounts_ = ReadGuardedAccounts(registry_, kProtectedStore);
   attempts_ = ReadAttempts(registry_);
 }
 
@@ -66,6 +67,16 @@ void Settings::SaveAllowedPrograms(const std::vector<std::wstring>& paths) {
   for (const std::wstring& path : paths) {
     if (!path.empty())
       allowedPrograms_.push_back(path);
+  }
+}
+
+void Settings::SaveGuardedAccounts(const std::vector<std::wstring>& sids) {
+  WriteMultiParam(registry_, kGuardedAccountsValue, sids);
+  // As stored, as above.
+  guardedAccounts_.emplace();
+  for (const std::wstring& sid : sids) {
+    if (!sid.empty())
+      guardedAccounts_->push_back(sid);
   }
 }
 

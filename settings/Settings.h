@@ -3,6 +3,7 @@
 // first and is taken over in memory only when it was stored.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ class Settings {
   const std::wstring& MeetingPath() const { return meetingPath_; }
   // Full paths of the programs allowed in front besides the meeting program's.
   const std::vector<std::wstring>& AllowedPrograms() const { return allowedPrograms_; }
+  // The SIDs of the accounts the service guards; nothing while the list was never saved (or
+  // cannot be read), which the setup tells from a list saved empty.
+  const std::optional<std::vector<std::wstring>>& GuardedAccounts() const {
+    return guardedAccounts_;
+  }
   const Attempts& attempts() const { return attempts_; }
 
   // Each throws winapi::Win32Error when the store refuses it, and then keeps the old value.
@@ -36,6 +42,7 @@ class Settings {
   void SaveLockWithoutMeeting(bool lock);
   void SaveMeetingPath(const std::wstring& path);
   void SaveAllowedPrograms(const std::vector<std::wstring>& paths);
+  void SaveGuardedAccounts(const std::vector<std::wstring>& sids);
   // Taken over in memory also when the store refuses it, which is ignored on purpose: the count
   // must go on either way, and the next entry tries to store it again.
   void SaveAttempts(const Attempts& attempts);
@@ -46,6 +53,7 @@ class Settings {
   bool lockWithoutMeeting_ = true;
   std::wstring meetingPath_;
   std::vector<std::wstring> allowedPrograms_;
+  std::optional<std::vector<std::wstring>> guardedAccounts_;
   Attempts attempts_;
 };
 

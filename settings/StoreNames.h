@@ -18,6 +18,9 @@ inline constexpr wchar_t kMeetingPathValue[] = L"meetingPath";
 // REG_MULTI_SZ: full paths of the programs whose windows may be in front besides the meeting
 // program's.
 inline constexpr wchar_t kAllowedProgramsValue[] = L"allowedPrograms";
+// REG_MULTI_SZ: the SIDs ("S-1-5-21-...-1001") of the accounts in whose logon sessions the service
+// starts the guard. Missing until the first save; an empty list guards no account.
+inline constexpr wchar_t kGuardedAccountsValue[] = L"guardedAccounts";
 // Wrong entries in a row (REG_DWORD) and when the prompt takes entries again (REG_QWORD, UTC as a
 // FILETIME), so that a restart does not give the guesser a fresh start.
 inline constexpr wchar_t kFailedAttemptsValue[] = L"failedAttempts";

@@ -1,6 +1,7 @@
 // What the settings need from the platform: the two kernel32 functions that tell a 64-bit system,
 // looked up at run time because older systems lack them, the executable's path (for autostart),
-// whether a file is there (the meeting program's), and where Windows lives.
+// whether a file is there (the meeting program's), where Windows lives, and whether the guard's
+// service is installed.
 #pragma once
 
 #include <functional>
@@ -41,6 +42,9 @@ class SystemApi {
   // The system's Windows folder (C:\Windows), which only administrators can write; empty when it
   // cannot be read.
   virtual std::wstring WindowsFolder() = 0;
+  // Whether the service that starts the guard at every logon (winapi::kServiceName) is installed;
+  // false when that cannot be found out.
+  virtual bool GuardServiceInstalled() = 0;
 };
 
 }  // namespace winapi

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <windows.h>
+// Left out of <windows.h> by WIN32_LEAN_AND_MEAN.
+#include <winsvc.h>
 
 #include "winapi/Unique.h"
 
@@ -23,6 +25,7 @@ using UniqueHicon = Unique<NullTraits<HICON, &::DestroyIcon>>;
 using UniqueHmenu = Unique<NullTraits<HMENU, &::DestroyMenu>>;
 using UniqueHwineventhook = Unique<NullTraits<HWINEVENTHOOK, &::UnhookWinEvent>>;
 using UniqueHhook = Unique<NullTraits<HHOOK, &::UnhookWindowsHookEx>>;
+using UniqueScHandle = Unique<NullTraits<SC_HANDLE, &::CloseServiceHandle>>;
 // Memory the system allocated for the caller with LocalAlloc (security descriptors, SIDs as text).
 using UniqueHlocal = Unique<NullTraits<HLOCAL, &::LocalFree>>;
 

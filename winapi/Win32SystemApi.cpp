@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "winapi/Error.h"
+#include "winapi/ServiceChannel.h"
 
 namespace winapi {
 
@@ -86,6 +87,15 @@ std::wstring Win32SystemApi::WindowsFolder() {
   wchar_t folder[MAX_PATH];
   const UINT length = ::GetSystemWindowsDirectoryW(folder, MAX_PATH);
   return length > 0 && length < MAX_PATH ? std::wstring(folder, length) : std::wstring();
+}
+
+bool Win32SystemApi::GuardServiceInstalled() {
+  // The least rights that tell: any user may connect and ask for a service's status.
+  UniqueScHandle manager(::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+  if (!manager)
+    return false;
+  UniqueScHandle service(::OpenServiceW(manager.get(), kServiceName, SERVICE_QUERY_STATUS));
+  return static_cast<bool>(service);
 }
 
 }  // namespace winapi

@@ -19,6 +19,7 @@ class Win32SystemApi final : public SystemApi {
   std::wstring GetModuleFileNameW() override;
   std::wstring WindowsFolder() override;
   bool FileExists(const std::wstring& path) override;
+  bool GuardServiceInstalled() override;
 
  private:
   std::vector<UniqueHmodule> loaded_;

@@ -1,5 +1,5 @@
-// A platform whose kernel32 can lack either export, fail to load, or fail the WOW64 query, and
-// whose file system holds the files a test names.
+// A platform whose kernel32 can lack either export, fail to load, or fail the WOW64 query, whose
+// file system holds the files a test names, and where the guard's service may be installed.
 #pragma once
 
 #include <set>
@@ -20,6 +20,7 @@ class FakeSystemApi final : public winapi::SystemApi {
   unsigned short nativeArchitecture = winapi::kProcessorArchitectureAmd64;
   std::wstring executablePath = L"C:\\Program Files\\StudyFence\\StudyFence.exe";
   std::wstring windowsFolder = L"C:\\Windows";
+  bool serviceInstalled = false;
 
   std::wstring moduleAskedFor;
 
@@ -49,6 +50,7 @@ class FakeSystemApi final : public winapi::SystemApi {
   std::wstring GetModuleFileNameW() override { return executablePath; }
   std::wstring WindowsFolder() override { return windowsFolder; }
   bool FileExists(const std::wstring& path) override { return files.contains(path); }
+  bool GuardServiceInstalled() override { return serviceInstalled; }
 
   std::set<std::wstring> files;
 

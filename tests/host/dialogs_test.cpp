@@ -1,16 +1,19 @@
 // The setup dialog's Save steps against an in-memory registry: the status line for each outcome and
-// what is stored, autostart, lock setting, programs and password, in the order the steps run; and
-// the programs as the parent picks them with a staged file chooser.
+// what is stored, autostart, lock setting, programs, guarded accounts and password, in the order
+// the steps run; the programs as the parent picks them with a staged file chooser; and the
+// accounts' ticks as the setup proposes them.
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <optional>
 #include <string>
 
+#include "dialogs/AccountChoices.h"
 #include "dialogs/IdleWatch.h"
 #include "dialogs/ProgramChoices.h"
 #include "dialogs/SetupSave.h"
 #include "fakes/FakeFileSecurity.h"
+#include "fakes/FakeLocalAccounts.h"
 #include "fakes/FakeRegistry.h"
 #include "fakes/FakeSystemApi.h"
 #include "fakes/FakeTaskScheduler.h"
@@ -94,9 +97,15 @@ FakeRegistry::Values& Store(FakeRegistry& fake) {
   return fake.Key(Hive::LocalMachine, settings::kProtectedKey);
 }
 
-// The settings in force over `registry`, holding the old digest.
+// An account list saved empty, which a save of no accounts leaves as it is.
+void StoreNoGuardedAccounts(FakeRegistry& fake) {
+  Store(fake)[settings::kGuardedAccountsValue] = {winapi::kRegMultiSz, winapi::MultiStringData({})};
+}
+
+// The settings in force over `registry`, holding the old digest and no guarded accounts.
 void LoadOldSettings(FakeRegistry& fake, settings::Settings& settings) {
   Store(fake)[settings::kPasswordValue] = {winapi::kRegSz, fakes::StringData(kOldDigest)};
+  StoreNoGuardedAccounts(fake);
   settings.Load();
 }
 
@@ -115,6 +124,7 @@ struct SaveCase {
   Entry run;
   Entry task;
   Folder folder = Folder::Protected;
+  bool serviceInstalled = false;
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) {
@@ -138,13 +148,14 @@ TEST_P(SetupSaveTest, SaveSetup_ReportsAndStoresInOrder) {
   tasks_.tasks[settings::kLogonTaskName] = kStoredTask;
   tasks_.registerError = c.taskError;
   files_ = InstalledIn(c.folder);
+  system_.serviceInstalled = c.serviceInstalled;
   KeyDenied registry(fake_, c.deniedKey, c.deniedError);
   settings::Settings inForce(registry);
   LoadOldSettings(fake_, inForce);
   registry.armed = true;
 
   // Unticked, the opposite of what is in force, so that taking it over shows.
-  EXPECT_EQ(dialogs::SaveSetup(c.password, c.startAtBoot, false, {}, inForce,
+  EXPECT_EQ(dialogs::SaveSetup(c.password, c.startAtBoot, false, {}, {}, inForce,
                                {registry, system_, tasks_, files_}),
             c.status);
 
@@ -243,7 +254,17 @@ INSTANTIATE_TEST_SUITE_P(
                  true, Entry::Absent, Entry::Absent, Folder::Writable},
         SaveCase{"FolderUnreadable", L"newpass", true, nullptr, 0, 0,
                  L"开机启动设置失败（错误 1021）", false, Entry::Untouched, Entry::Untouched,
-                 Folder::Unreadable}),
+                 Folder::Unreadable},
+        // The service starts the guard at every logon: the Run value and the task would start a
+        // second one, so they go, whatever the box says and wherever the exe is.
+        SaveCase{"ServiceInstalled", L"newpass", true, nullptr, 0, 0, dialogs::kStatusSaved, true,
+                 Entry::Absent, Entry::Absent, Folder::Protected, true},
+        SaveCase{"ServiceInstalledWritableFolder", L"newpass", true, nullptr, 0, 0,
+                 dialogs::kStatusSaved, true, Entry::Absent, Entry::Absent, Folder::Writable, true},
+        // Removing them fails silently, as without the service.
+        SaveCase{"ServiceInstalledRunKeyRefused", L"newpass", true, settings::kRunKey64,
+                 kAccessDenied, 0, dialogs::kStatusSaved, true, Entry::Untouched, Entry::Absent,
+                 Folder::Protected, true}),
     [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
 
 TEST(SetupSaveOrderTest, RefusedPassword_TouchesNoRegistryKey) {
@@ -254,7 +275,7 @@ TEST(SetupSaveOrderTest, RefusedPassword_TouchesNoRegistryKey) {
   fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
   for (const wchar_t* password : {L"", L"密码ab"}) {
     dialogs::SaveSetup(password, true, true, {L"C:\\WeMeet\\wemeetapp.exe", {L"C:\\Apps\\a.exe"}},
-                       inForce, {registry, system, tasks, files});
+                       {L"S-1-5-21-1-2-3-1001"}, inForce, {registry, system, tasks, files});
   }
   EXPECT_TRUE(registry.opens.empty());
 }
@@ -271,7 +292,7 @@ TEST(SetupSaveOrderTest, DigestFails_FailureTextAndNothingTouched) {
     throw winapi::Win32Error(87, "converting the password");
   };
 
-  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, true, {}, inForce,
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, true, {}, {}, inForce,
                                {registry, system, tasks, files}, failingDigest),
             L"密码加密失败（错误 87）");
   EXPECT_TRUE(registry.opens.empty());
@@ -279,17 +300,20 @@ TEST(SetupSaveOrderTest, DigestFails_FailureTextAndNothingTouched) {
   EXPECT_EQ(inForce.Password(), kOldDigest);
 }
 
-TEST(SetupSaveOrderTest, AutostartThenLockSettingThenPassword_AllInTheProtectedStore) {
+// On a fresh PC the accounts' list was never saved: it is written even with no account ticked.
+TEST(SetupSaveOrderTest, AutostartThenLockSettingThenAccountsThenPassword_AllInTheProtectedStore) {
   FakeRegistry registry;
   settings::Settings inForce(registry);
   fakes::FakeSystemApi system;
   fakes::FakeTaskScheduler tasks;
   fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
-  dialogs::SaveSetup(L"newpass", true, false, {}, inForce, {registry, system, tasks, files});
+  dialogs::SaveSetup(L"newpass", true, false, {}, {}, inForce, {registry, system, tasks, files});
 
-  ASSERT_EQ(registry.opens.size(), 3u);
+  ASSERT_EQ(registry.opens.size(), 4u);
   EXPECT_EQ(registry.opens[0].path, settings::kRunKey64);
-  for (int i : {1, 2}) {
+  EXPECT_EQ(Store(registry)[settings::kGuardedAccountsValue].data, winapi::MultiStringData({}));
+  EXPECT_EQ(inForce.GuardedAccounts(), std::vector<std::wstring>{});
+  for (int i : {1, 2, 3}) {
     EXPECT_EQ(registry.opens[i].hive, Hive::LocalMachine);
     EXPECT_EQ(registry.opens[i].path, settings::kProtectedKey);
     EXPECT_TRUE(registry.opens[i].adminOnly);
@@ -347,9 +371,9 @@ TEST_P(SetupSaveDeniedFromTest, LaterStepsNotDone_PasswordKept) {
   settings::Settings inForce(registry);
   inForce.Load();
 
-  EXPECT_EQ(
-      dialogs::SaveSetup(L"newpass", true, false, {}, inForce, {registry, system, tasks, files}),
-      dialogs::kStatusRunAsAdmin);
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, false, {}, {}, inForce,
+                               {registry, system, tasks, files}),
+            dialogs::kStatusRunAsAdmin);
   EXPECT_EQ(inForce.Password(), kOldDigest);
   EXPECT_EQ(Store(fake)[settings::kPasswordValue].data, fakes::StringData(kOldDigest));
   EXPECT_EQ(inForce.LockWithoutMeeting(), !GetParam().lockSettingStored);
@@ -378,10 +402,12 @@ std::vector<std::uint8_t> MultiData(const Paths& paths) {
 }
 
 // The store holding the old digest, meeting path and list, loaded into the settings in force.
+// No account is guarded, and a save of none leaves that list alone.
 void LoadOldPrograms(FakeRegistry& fake, settings::Settings& settings) {
   Store(fake)[settings::kPasswordValue] = {winapi::kRegSz, fakes::StringData(kOldDigest)};
   Store(fake)[settings::kMeetingPathValue] = {winapi::kRegSz, fakes::StringData(kOldMeetingPath)};
   Store(fake)[settings::kAllowedProgramsValue] = {winapi::kRegMultiSz, MultiData({kOldAllowed})};
+  StoreNoGuardedAccounts(fake);
   settings.Load();
 }
 
@@ -413,7 +439,7 @@ TEST_P(ProgramsSaveTest, SaveSetup_StoresTheProgramsBeforeThePassword) {
   fakes::FakeTaskScheduler tasks;
   fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
 
-  EXPECT_EQ(dialogs::SaveSetup(L"newpass", false, true, c.programs, inForce,
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", false, true, c.programs, {}, inForce,
                                {registry, system, tasks, files}),
             c.status);
   EXPECT_EQ(inForce.MeetingPath(), c.meetingPath);
@@ -637,6 +663,230 @@ TEST_F(ProgramChoicesTest, ShowInForce_DropsTheUnsavedChoices) {
   EXPECT_EQ(choices_.ToSave().meetingPath, std::nullopt);
   EXPECT_EQ(choices_.Allowed(), Paths{kOldAllowed});
 }
+
+// --- the guarded accounts -----------------------------------------------------------------------
+
+constexpr wchar_t kParentSid[] = L"S-1-5-21-7-8-9-1001";
+constexpr wchar_t kChildSid[] = L"S-1-5-21-7-8-9-1002";
+constexpr wchar_t kSharedSid[] = L"S-1-5-21-7-8-9-1003";
+// A domain account, or a local one removed since: no local account has it. Sorts after the others.
+constexpr wchar_t kElsewhereSid[] = L"S-1-5-21-900-800-700-1104";
+
+using Sids = std::vector<std::wstring>;
+
+// The settings in force over `fake`, the accounts' list stored as given (nothing: never saved).
+void LoadGuardedAccounts(FakeRegistry& fake, settings::Settings& settings,
+                         const std::optional<Sids>& stored) {
+  Store(fake)[settings::kPasswordValue] = {winapi::kRegSz, fakes::StringData(kOldDigest)};
+  if (stored) {
+    Store(fake)[settings::kGuardedAccountsValue] = {winapi::kRegMultiSz,
+                                                    winapi::MultiStringData(*stored)};
+  }
+  settings.Load();
+}
+
+struct AccountsCase {
+  const char* name;
+  std::vector<winapi::LocalAccount> local;
+  std::wstring sessionUser;
+  std::optional<Sids> stored;
+  std::vector<bool> ticked;          // shown, one for each local account
+  std::vector<std::size_t> flipped;  // the lines the parent then ticks or clears
+  Sids toSave;
+};
+
+void PrintTo(const AccountsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const winapi::LocalAccount kParent{L"家长", kParentSid, true};
+const winapi::LocalAccount kChild{L"孩子", kChildSid, false};
+const winapi::LocalAccount kShared{L"Family", kSharedSid, true};
+
+class AccountChoicesTest : public testing::TestWithParam<AccountsCase> {};
+
+TEST_P(AccountChoicesTest, TicksShownAndSaved) {
+  const AccountsCase& c = GetParam();
+  FakeRegistry fake;
+  settings::Settings inForce(fake);
+  LoadGuardedAccounts(fake, inForce, c.stored);
+  fakes::FakeLocalAccounts accounts;
+  accounts.accounts = c.local;
+  accounts.sessionUserSid = c.sessionUser;
+  dialogs::AccountChoices choices(accounts);
+
+  choices.ShowInForce(inForce);
+  std::vector<bool> ticked;
+  for (const dialogs::AccountLine& line : choices.Lines())
+    ticked.push_back(line.ticked);
+  EXPECT_EQ(ticked, c.ticked);
+  for (std::size_t line : c.flipped)
+    choices.SetTicked(line, !choices.Lines()[line].ticked);
+  EXPECT_EQ(choices.ToSave(), c.toSave);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AccountChoicesTest,
+    testing::Values(
+        // Opened in the child's session with the parent's password, or in the parent's own: the
+        // administrator's account is not proposed.
+        AccountsCase{"FirstSetup_InTheChildsSession",
+                     {kParent, kChild},
+                     kChildSid,
+                     std::nullopt,
+                     {false, true},
+                     {},
+                     {kChildSid}},
+        AccountsCase{"FirstSetup_SessionUnknown",
+                     {kParent, kChild},
+                     L"",
+                     std::nullopt,
+                     {false, true},
+                     {},
+                     {kChildSid}},
+        // One shared administrator account: the child's too.
+        AccountsCase{"FirstSetup_InTheSharedAdministratorAccount",
+                     {kShared},
+                     kSharedSid,
+                     std::nullopt,
+                     {true},
+                     {},
+                     {kSharedSid}},
+        AccountsCase{"FirstSetup_TheAdministratorTicked",
+                     {kParent, kChild},
+                     kChildSid,
+                     std::nullopt,
+                     {false, true},
+                     {0},
+                     {kParentSid, kChildSid}},
+        // Once saved, the list is what counts: neither kind nor session ticks an account.
+        AccountsCase{"Saved_AsStored",
+                     {kParent, kChild},
+                     kChildSid,
+                     Sids{kParentSid},
+                     {true, false},
+                     {},
+                     {kParentSid}},
+        AccountsCase{
+            "SavedEmpty_NoneTicked", {kParent, kChild}, kChildSid, Sids{}, {false, false}, {}, {}},
+        // Not shown, and kept whatever the parent ticks; the list sorted and each SID once.
+        AccountsCase{"SavedElsewhere_KeptUnseen",
+                     {kParent, kChild},
+                     L"",
+                     Sids{kElsewhereSid, kChildSid},
+                     {false, true},
+                     {0, 1},
+                     {kParentSid, kElsewhereSid}},
+        AccountsCase{"SavedTwice_SavedOnce",
+                     {kParent, kChild},
+                     L"",
+                     Sids{kChildSid, kChildSid},
+                     {false, true},
+                     {},
+                     {kChildSid}},
+        // The accounts could not be listed: the stored ones are all kept.
+        AccountsCase{"NoAccountsListed",
+                     {},
+                     kChildSid,
+                     Sids{kChildSid, kElsewhereSid},
+                     {},
+                     {},
+                     {kChildSid, kElsewhereSid}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AccountChoicesVisitTest, ShowInForce_DropsTheUnsavedTicks) {
+  FakeRegistry fake;
+  settings::Settings inForce(fake);
+  LoadGuardedAccounts(fake, inForce, Sids{kChildSid});
+  fakes::FakeLocalAccounts accounts;
+  accounts.accounts = {kParent, kChild};
+  dialogs::AccountChoices choices(accounts);
+  choices.ShowInForce(inForce);
+  choices.SetTicked(0, true);
+  choices.SetTicked(5, true);  // no such line
+
+  choices.ShowInForce(inForce);
+  EXPECT_EQ(choices.ToSave(), Sids{kChildSid});
+}
+
+struct AccountsSaveCase {
+  const char* name;
+  std::optional<Sids> stored;
+  Sids toSave;
+  int firstDenied;  // the store's writes counted from the save on; -1: none refused
+  std::wstring status;
+  std::optional<Sids> afterwards;  // stored and in force
+};
+
+void PrintTo(const AccountsSaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AccountsSaveTest : public testing::TestWithParam<AccountsSaveCase> {};
+
+TEST_P(AccountsSaveTest, SaveSetup_StoresTheAccountsBeforeThePassword) {
+  const AccountsSaveCase& c = GetParam();
+  FakeRegistry fake;
+  settings::Settings loaded(fake);
+  LoadGuardedAccounts(fake, loaded, c.stored);
+  // A load secures the store with one write of its own, before the save's.
+  DeniedFrom registry(fake, c.firstDenied < 0 ? 1000 : c.firstDenied + 1, kOtherError);
+  settings::Settings inForce(registry);
+  inForce.Load();
+  fakes::FakeSystemApi system;
+  fakes::FakeTaskScheduler tasks;
+  fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
+
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", false, true, {}, c.toSave, inForce,
+                               {registry, system, tasks, files}),
+            c.status);
+  EXPECT_EQ(inForce.GuardedAccounts(), c.afterwards);
+  const auto stored = Store(fake).find(settings::kGuardedAccountsValue);
+  if (c.afterwards) {
+    ASSERT_NE(stored, Store(fake).end());
+    EXPECT_EQ(stored->second.type, winapi::kRegMultiSz);
+    EXPECT_EQ(stored->second.data, winapi::MultiStringData(*c.afterwards));
+  } else {
+    EXPECT_EQ(stored, Store(fake).end());
+  }
+  EXPECT_EQ(inForce.Password() == kOldDigest, c.status != dialogs::kStatusSaved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, AccountsSaveTest,
+    testing::Values(
+        AccountsSaveCase{"FirstSave",
+                         std::nullopt,
+                         {kChildSid, kElsewhereSid},
+                         -1,
+                         dialogs::kStatusSaved,
+                         Sids{kChildSid, kElsewhereSid}},
+        // Saved empty is not never saved: the next setup shows none ticked.
+        AccountsSaveCase{
+            "FirstSaveNoneTicked", std::nullopt, {}, -1, dialogs::kStatusSaved, Sids{}},
+        AccountsSaveCase{
+            "Changed", Sids{kChildSid}, {kParentSid}, -1, dialogs::kStatusSaved, Sids{kParentSid}},
+        // The lock setting is the save's first write.
+        AccountsSaveCase{"Refused",
+                         Sids{kChildSid},
+                         {kParentSid},
+                         1,
+                         L"守护账户列表保存失败（错误 1021）",
+                         Sids{kChildSid}},
+        AccountsSaveCase{"FirstSaveRefused",
+                         std::nullopt,
+                         {kChildSid},
+                         1,
+                         L"守护账户列表保存失败（错误 1021）",
+                         std::nullopt},
+        // Unchanged, it is not written: the password is the second write.
+        AccountsSaveCase{"UnchangedNotWritten",
+                         Sids{kChildSid},
+                         {kChildSid},
+                         1,
+                         L"密码保存失败（错误 1021）",
+                         Sids{kChildSid}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The setup dialog's idle close: only input while it is in front keeps it open.
 struct IdleCase {

@@ -1,12 +1,14 @@
 // The guard's settings beside the password against a fake registry: the lock setting, which must
-// fail towards a locked screen, and the remembered meeting program.
+// fail towards a locked screen, the guarded accounts, and the remembered meeting program.
 #include "settings/GuardSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "fakes/FakeRegistry.h"
 #include "fakes/FakeSystemApi.h"
@@ -125,6 +127,88 @@ TEST(AllowedPrograms, ReadAsStored_NoneFromAValueOfAnotherType_AndAFailedSaveKee
   registry.queryError = kAccessDenied;
   reread.Load();
   EXPECT_TRUE(reread.AllowedPrograms().empty());
+}
+
+// Guarded accounts: a list never saved is told from one saved empty, and one that cannot be used
+// counts as never saved.
+struct AccountsReadCase {
+  const char* name;
+  std::function<void(FakeRegistry&)> stage;
+  std::optional<std::vector<std::wstring>> read;
+};
+
+void PrintTo(const AccountsReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GuardedAccountsReadTest : public testing::TestWithParam<AccountsReadCase> {};
+
+TEST_P(GuardedAccountsReadTest, AsStored_NothingWhenNeverSavedOrUnusable) {
+  FakeRegistry registry;
+  GetParam().stage(registry);
+  settings::Settings inForce(registry);
+  inForce.Load();
+  EXPECT_EQ(inForce.GuardedAccounts(), GetParam().read);
+}
+
+constexpr wchar_t kChildSid[] = L"S-1-5-21-1-2-3-1002";
+constexpr wchar_t kSiblingSid[] = L"S-1-5-21-1-2-3-1003";
+
+void StoreAccounts(FakeRegistry& r, const std::vector<std::wstring>& sids) {
+  Stored(r)[settings::kGuardedAccountsValue] = {winapi::kRegMultiSz, winapi::MultiStringData(sids)};
+}
+
+const AccountsReadCase kAccountsReadCases[] = {
+    {"NeverSaved", [](FakeRegistry&) {}, std::nullopt},
+    {"SavedEmpty", [](FakeRegistry& r) { StoreAccounts(r, {}); }, std::vector<std::wstring>{}},
+    {"Saved",
+     [](FakeRegistry& r) {
+       StoreAccounts(r, {kChildSid, kSiblingSid});
+     },
+     std::vector<std::wstring>{kChildSid, kSiblingSid}},
+    {"OneSidAsText",
+     [](FakeRegistry& r) {
+       Stored(r)[settings::kGuardedAccountsValue] = {winapi::kRegSz, fakes::StringData(kChildSid)};
+     },
+     std::nullopt},
+    {"QueryRefused",
+     [](FakeRegistry& r) {
+       StoreAccounts(r, {kChildSid});
+       r.queryError = kAccessDenied;
+     },
+     std::nullopt},
+    {"KeyDoesNotOpen",
+     [](FakeRegistry& r) {
+       StoreAccounts(r, {kChildSid});
+       r.openError = kAccessDenied;
+     },
+     std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GuardedAccountsReadTest, testing::ValuesIn(kAccountsReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveGuardedAccounts, StoresAList_AndAFailureKeepsTheOld) {
+  FakeRegistry registry;
+  settings::Settings inForce(registry);
+  inForce.Load();
+
+  registry.setError = kAccessDenied;
+  EXPECT_EQ(testing_support::ErrorCodeOf([&] { inForce.SaveGuardedAccounts({kChildSid}); }),
+            kAccessDenied);
+  // Still never saved: the next setup proposes its defaults again.
+  EXPECT_EQ(inForce.GuardedAccounts(), std::nullopt);
+  registry.setError = 0;
+
+  inForce.SaveGuardedAccounts({kChildSid, L""});
+  EXPECT_EQ(Stored(registry)[settings::kGuardedAccountsValue].type, winapi::kRegMultiSz);
+  EXPECT_EQ(Stored(registry)[settings::kGuardedAccountsValue].data,
+            winapi::MultiStringData({kChildSid}));
+  EXPECT_EQ(inForce.GuardedAccounts(), std::vector<std::wstring>{kChildSid});
+
+  registry.setError = kAccessDenied;
+  EXPECT_EQ(testing_support::ErrorCodeOf([&] { inForce.SaveGuardedAccounts({}); }), kAccessDenied);
+  EXPECT_EQ(inForce.GuardedAccounts(), std::vector<std::wstring>{kChildSid});
 }
 
 // The meeting program as the guard learns it from the windows it finds.

@@ -2,9 +2,12 @@
 // process with its real timer, the meeting program and Task Manager are stand-ins in their own
 // processes, and every key and click is real input through the window manager.
 #include <windows.h>
+// After <windows.h>, which it needs.
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -25,9 +28,11 @@
 #include "support/dialogs_ReadOnlyKey.h"
 #include "support/dialogs_UserInput.h"
 #include "winapi/Com.h"
+#include "winapi/ServiceChannel.h"
 #include "winapi/Win32Clock.h"
 #include "winapi/Win32FileChooser.h"
 #include "winapi/Win32FileSecurity.h"
+#include "winapi/Win32LocalAccounts.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32SystemApi.h"
 #include "winapi/Win32TaskScheduler.h"
@@ -38,6 +43,7 @@ namespace {
 using testbed::Poll;
 
 using namespace std::chrono_literals;
+using testbed::ClickAt;
 using testbed::ClickOn;
 using testbed::PressKey;
 using testbed::PressKeys;
@@ -419,12 +425,12 @@ TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
   EXPECT_FALSE(Prompt().isShow);
   EXPECT_TRUE(testbed::IsTopmost(s.Handle()));
   EXPECT_EQ(TextOf(s.Handle()), L"StudyFence设置");
-  EXPECT_EQ(ClientOf(s.Handle()), (Placement{0, 0, 480, 289}));
+  EXPECT_EQ(ClientOf(s.Handle()), (Placement{0, 0, 480, 360}));
   EXPECT_EQ(GetWindowLongW(s.Handle(), GWL_EXSTYLE) & ~kAddedBySystem, WS_EX_TOOLWINDOW);
   const LayoutRow table[] = {
       {s.lblPassword.Handle(), {56, 24, 60, 12}, L"设置密码："},
       {s.Label1.Handle(), {56, 64, 60, 12}, L"允许程序："},
-      {s.lblInfo.Handle(), {24, 266, 422, 13}, L""},
+      {s.lblInfo.Handle(), {24, 337, 422, 13}, L""},
       {s.txtPassword.Handle(), {122, 21, 324, 20}, L""},
       {s.cmbAllowApp.Handle(), {122, 61, 324, 20}, L"腾讯会议"},
       {s.txtMeetingPath.Handle(), {122, 87, 264, 20}, dialogs::kMeetingPathUnknown},
@@ -433,10 +439,12 @@ TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
       {s.lstAllowed.Handle(), {122, 119, 264, 60}, L""},
       {s.btAddAllowed.Handle(), {392, 119, 54, 22}, L"添加…"},
       {s.btRemoveAllowed.Handle(), {392, 145, 54, 22}, L"删除"},
-      {s.btSave.Handle(), {269, 238, 75, 25}, L"保存"},
-      {s.btCancel.Handle(), {371, 238, 75, 25}, L"关闭"},
+      {s.btSave.Handle(), {269, 309, 75, 25}, L"保存"},
+      {s.btCancel.Handle(), {371, 309, 75, 25}, L"关闭"},
       {s.chkStartup.Handle(), {122, 203, 97, 17}, L"开机启动"},
       {s.chkLockWithoutMeeting.Handle(), {349, 203, 97, 17}, L"无会议时锁屏"},
+      {s.lblAccounts.Handle(), {44, 234, 72, 12}, L"守护的账户："},
+      {s.lstAccounts.Handle(), {122, 231, 324, 60}, L""},
   };
   ExpectLayout(table);
   EXPECT_NE(GetWindowLongW(s.txtMeetingPath.Handle(), GWL_STYLE) & ES_READONLY, 0);
@@ -444,6 +452,7 @@ TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
   EXPECT_EQ(SendMessageW(s.txtPassword.Handle(), EM_GETPASSWORDCHAR, 0, 0), L'*');
   EXPECT_EQ(SendMessageW(s.cmbAllowApp.Handle(), CB_GETCOUNT, 0, 0), 1);
   EXPECT_TRUE(s.chkStartup.Checked());
+  EXPECT_TRUE(s.chkStartup.Enabled());
   EXPECT_TRUE(s.chkLockWithoutMeeting.Checked());
 }
 
@@ -541,8 +550,9 @@ TEST_F(DialogsTest, Setup_WithoutInput_ClosesItselfAndItsChooser) {
   winapi::Win32TaskScheduler tasks;
   winapi::Win32FileSecurity files;
   winapi::Win32FileChooser chooser;
+  winapi::Win32LocalAccounts accounts;
   dialogs::TFrmSetup idle(app_, assistant_->SettingsInForce(), {registry, system, tasks, files},
-                          chooser, 3000);
+                          chooser, accounts, 3000);
   idle.Show();
   ASSERT_TRUE(RunUntil([&] { return idle.isShow; }, 2s));
 
@@ -596,8 +606,9 @@ TEST_F(DialogsTest, Setup_Save_StoresTheProgramsInTheProtectedStore) {
   const std::wstring browser = Exe(L"browser_standin.exe");
   const std::wstring taskManager = Exe(L"taskmgr_standin.exe");
   StagedChooser chooser({meeting, browser, taskManager});
+  winapi::Win32LocalAccounts accounts;
   dialogs::TFrmSetup s(app_, assistant_->SettingsInForce(), {registry, system, tasks, files},
-                       chooser);
+                       chooser, accounts);
   s.Show();
   s.btChooseMeeting.Click();
   s.btAddAllowed.Click();
@@ -620,6 +631,163 @@ TEST_F(DialogsTest, Setup_Save_StoresTheProgramsInTheProtectedStore) {
   EXPECT_EQ(path->data, meeting);
 }
 
+// The line's text as the list view holds it.
+std::wstring LineText(HWND list, int line) {
+  wchar_t text[256] = {};
+  LVITEMW item{};
+  item.iSubItem = 0;
+  item.pszText = text;
+  item.cchTextMax = 256;
+  SendMessageW(list, LVM_GETITEMTEXTW, line, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+// The middle of the line's box on the screen, found by the list's own hit test.
+POINT BoxOf(HWND list, int line) {
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  SendMessageW(list, LVM_GETITEMRECT, line, reinterpret_cast<LPARAM>(&row));
+  const LONG y = (row.top + row.bottom) / 2;
+  LONG first = -1;
+  LONG last = -1;
+  for (LONG x = row.left; x < row.right; ++x) {
+    LVHITTESTINFO hit{};
+    hit.pt = {x, y};
+    if (SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == line &&
+        (hit.flags & LVHT_ONITEMSTATEICON) != 0) {
+      if (first < 0)
+        first = x;
+      last = x;
+    }
+  }
+  POINT box{(first + last) / 2, y};
+  ClientToScreen(list, &box);
+  return box;
+}
+
+// The stored accounts' list as reg.exe shows a REG_MULTI_SZ: the SIDs joined by "\0".
+std::wstring AsRegShowsIt(std::vector<std::wstring> sids) {
+  std::ranges::sort(sids);
+  std::wstring text;
+  for (const std::wstring& sid : sids)
+    text += (text.empty() ? L"" : L"\\0") + sid;
+  return text;
+}
+
+// Wine 8 lists one account, the Unix user whose prefix it is ("root" here, S-1-5-21-0-0-0-1000):
+// NetUserEnum answers levels 0 and 20 only (level 1: ERROR_INVALID_LEVEL), NetUserGetLocalGroups
+// answers "Administrators" for every name, and the session's user is that account. So the first
+// setup ticks it, an administrator, as the account the setup is open in.
+TEST_F(DialogsTest, Setup_Accounts_ListedTickedAsSavedAndShownSoAgain) {
+  winapi::Win32LocalAccounts local;
+  const std::vector<winapi::LocalAccount> accounts = local.Accounts();
+  ASSERT_FALSE(accounts.empty());
+  const std::wstring sessionUser = local.SessionUserSid();
+  StartController();  // first run
+  ShowSetupAndWait();
+  dialogs::TFrmSetup& s = SetupDialog();
+  const HWND list = s.lstAccounts.Handle();
+
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(accounts.size()));
+  int session = -1;
+  for (int i = 0; i < static_cast<int>(accounts.size()); ++i) {
+    EXPECT_EQ(LineText(list, i), accounts[i].name);
+    EXPECT_EQ(s.lstAccounts.Checked(i),
+              !accounts[i].administrator || accounts[i].sid == sessionUser)
+        << testing::PrintToString(accounts[i].name);
+    if (accounts[i].sid == sessionUser)
+      session = i;
+  }
+  ASSERT_GE(session, 0) << "the session's user is no listed account";
+  ClickOn(s.chkStartup.Handle());  // no autostart: not what this is about
+
+  // A click on the box soon after the last one would be a double click.
+  const auto clickBox = [&] {
+    RunFor(std::chrono::milliseconds(GetDoubleClickTime()) + 100ms);
+    ClickAt(BoxOf(list, session));
+  };
+  // Each save as the parent makes it, with a click on the box, then a visit from the tray.
+  for (const bool tick : {false, true}) {
+    SCOPED_TRACE(tick ? "ticked" : "cleared");
+    clickBox();
+    ASSERT_TRUE(RunUntil([&] { return s.lstAccounts.Checked(session) == tick; }, 2s));
+    std::vector<std::wstring> ticked;
+    for (int i = 0; i < static_cast<int>(accounts.size()); ++i) {
+      if (s.lstAccounts.Checked(i))
+        ticked.push_back(accounts[i].sid);
+    }
+    EnterSetupPassword(L"newpass");
+    ClickOn(s.btSave.Handle());
+    ASSERT_TRUE(StatusIs(dialogs::kStatusSaved)) << testing::PrintToString(s.lblInfo.Caption());
+
+    const auto stored = regexe::QueryValue(L"HKLM\\SOFTWARE\\StudyFence", L"guardedAccounts",
+                                           regexe::View::Registry64);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->type, L"REG_MULTI_SZ");
+    EXPECT_EQ(stored->data, AsRegShowsIt(ticked));
+    // Changed again but not saved: the next visit shows what is stored.
+    clickBox();
+    ASSERT_TRUE(RunUntil([&] { return s.lstAccounts.Checked(session) != tick; }, 2s));
+    s.ShowSettingsInForce();
+    EXPECT_EQ(s.lstAccounts.Checked(session), tick);
+  }
+}
+
+// The guard's service as the installer registers it, for as long as the object lives; the file it
+// names is never started here.
+class InstalledService {
+ public:
+  InstalledService() {
+    manager_.reset(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE));
+    if (!manager_)
+      return;
+    const std::wstring command = L"\"" + Exe(L"meeting_standin.exe") + L"\"";
+    service_.reset(CreateServiceW(manager_.get(), winapi::kServiceName, winapi::kServiceDisplayName,
+                                  DELETE, SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+                                  SERVICE_ERROR_IGNORE, command.c_str(), nullptr, nullptr, nullptr,
+                                  nullptr, nullptr));
+  }
+  ~InstalledService() {
+    if (service_)
+      DeleteService(service_.get());
+  }
+  bool Installed() const { return static_cast<bool>(service_); }
+
+ private:
+  winapi::UniqueScHandle manager_;
+  winapi::UniqueScHandle service_;
+};
+
+// With the service, the start-at-boot box stands for it: ticked and greyed, also at a visit from
+// the tray after the Run value is gone, and Save removes the Run value and the logon task, which
+// would start a second guard.
+TEST_F(DialogsTest, Setup_ServiceInstalled_StartupBoxTickedAndGreyed_SaveRemovesAutostart) {
+  winapi::Win32Registry registry;
+  winapi::Win32SystemApi system;
+  winapi::Win32TaskScheduler tasks;
+  settings::SetAutoRun(registry, system, tasks, true);
+  ASSERT_TRUE(RunValueExists());
+  ASSERT_TRUE(testbed::TaskExists(settings::kLogonTaskName));
+  InstalledService service;
+  ASSERT_TRUE(service.Installed());
+  StartController();  // first run
+  ShowSetupAndWait();
+  dialogs::TFrmSetup& s = SetupDialog();
+  EXPECT_TRUE(s.chkStartup.Checked());
+  EXPECT_FALSE(s.chkStartup.Enabled());
+
+  ClickOn(s.chkStartup.Handle());
+  EnterSetupPassword(L"newpass");
+  ClickOn(s.btSave.Handle());
+  ASSERT_TRUE(StatusIs(dialogs::kStatusSaved)) << testing::PrintToString(s.lblInfo.Caption());
+  EXPECT_FALSE(RunValueExists());
+  EXPECT_FALSE(testbed::TaskExists(settings::kLogonTaskName));
+
+  s.ShowSettingsInForce();
+  EXPECT_TRUE(s.chkStartup.Checked());
+  EXPECT_FALSE(s.chkStartup.Enabled());
+}
+
 // Read at start-up: the box shows what was saved, not its default.
 TEST_F(DialogsTest, Setup_LockBoxShowsTheStoredSetting) {
   testbed::StoreLockWithoutMeeting(false);
@@ -637,7 +805,7 @@ TEST_F(DialogsTest, Setup_TabWalksTheControlsInTabOrder) {
       s.cmbAllowApp.Handle(),  s.btChooseMeeting.Handle(), s.lstAllowed.Handle(),
       s.btAddAllowed.Handle(), s.btRemoveAllowed.Handle(), s.btSave.Handle(),
       s.btCancel.Handle(),     s.chkStartup.Handle(),      s.chkLockWithoutMeeting.Handle(),
-      s.txtPassword.Handle()};
+      s.lstAccounts.Handle(),  s.txtPassword.Handle()};
   std::vector<HWND> focus;
   for (std::size_t i = 0; i < order.size(); ++i) {
     PressKey(VK_TAB);

@@ -44,6 +44,9 @@ class Control {
   bool Visible() const { return IsWindowVisible(hwnd_) != FALSE; }
   // Visible and enabled: what the dialog keys need of a button before they press it.
   bool CanFocus() const { return Visible() && IsWindowEnabled(hwnd_) != FALSE; }
+  // A disabled control is greyed and takes neither the mouse nor the keyboard.
+  bool Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
+  void SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled ? TRUE : FALSE); }
   void SetFocus() { ::SetFocus(hwnd_); }
 
  protected:

@@ -59,7 +59,10 @@ void PressKeys(std::initializer_list<WORD> keys) {
 void ClickOn(HWND window) {
   RECT r{};
   GetWindowRect(window, &r);
-  const POINT target{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+void ClickAt(POINT target) {
   const LONG dx = target.x * kAbsoluteRange / (GetSystemMetrics(SM_CXSCREEN) - 1);
   const LONG dy = target.y * kAbsoluteRange / (GetSystemMetrics(SM_CYSCREEN) - 1);
   constexpr DWORD kAt = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;

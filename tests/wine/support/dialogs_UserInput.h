@@ -19,5 +19,7 @@ inline void PressKey(WORD key) {
 }
 // A left click in the middle of the window.
 void ClickOn(HWND window);
+// A left click at that point of the screen.
+void ClickAt(POINT target);
 
 }  // namespace testbed
