@@ -19,6 +19,7 @@
 ; SERVICE_STATUS, which ControlService fills, is its start.
 !define SERVICE_STATUS_PROCESS_SIZE 36
 !define SERVICE_STOPPED 1
+!define SERVICE_STOP_PENDING 3
 !define SYNCHRONIZE 0x00100000
 !define WAIT_OBJECT_0 0
 !define ERROR_SERVICE_ALREADY_RUNNING 1056
@@ -98,11 +99,14 @@ Function ${UN}StopService
       ${Else}
         ; Opened before the stop: its process id is of no use once it has ended.
         System::Call 'kernel32::OpenProcess(i ${SYNCHRONIZE}, i 0, i r7) p .r3'
-        ; Its answer is not needed: the state says whether it stops (one already stopping
-        ; refuses a second request).
-        System::Call 'advapi32::ControlService(p r2, i ${SERVICE_CONTROL_STOP}, p r4) i .r6'
         StrCpy $7 0
         ${Do}
+          ; Asked again while it does not stop: one that is still starting refuses the request.
+          ; Its answer is not needed, the state says whether it stops.
+          ${If} $5 <> ${SERVICE_STOP_PENDING}
+            System::Call 'advapi32::ControlService(p r2, i ${SERVICE_CONTROL_STOP}, p r4) i .r6'
+          ${EndIf}
+          Sleep ${SERVICE_STOP_POLL_MS}
           System::Call 'advapi32::QueryServiceStatusEx(p r2, i ${SC_STATUS_PROCESS_INFO}, p r4, i ${SERVICE_STATUS_PROCESS_SIZE}, *i .r5) i .r6'
           System::Call '*$4(i, i .r5)'
           ${If} $6 <> 0
@@ -112,21 +116,16 @@ Function ${UN}StopService
           ${EndIf}
           IntOp $7 $7 + 1
           ${IfThen} $7 >= ${SERVICE_STOP_POLLS} ${|} ${ExitDo} ${|}
-          Sleep ${SERVICE_STOP_POLL_MS}
         ${Loop}
-        ; Stopped is said before the process has ended and let go of its exe.
+        ; Stopped is said before the process has ended and let go of its exe: waited for in
+        ; what is left of the time, and a poll more.
         ${If} $3 P<> 0
           ${If} $0 = 1
-            System::Call 'kernel32::WaitForSingleObject(p r3, i ${SERVICE_STOP_POLL_MS}) i .r5'
-            ${Do}
-              ${IfThen} $5 = ${WAIT_OBJECT_0} ${|} ${ExitDo} ${|}
-              IntOp $7 $7 + 1
-              ${If} $7 >= ${SERVICE_STOP_POLLS}
-                StrCpy $0 0
-                ${ExitDo}
-              ${EndIf}
-              System::Call 'kernel32::WaitForSingleObject(p r3, i ${SERVICE_STOP_POLL_MS}) i .r5'
-            ${Loop}
+            IntOp $7 ${SERVICE_STOP_POLLS} - $7
+            IntOp $7 $7 * ${SERVICE_STOP_POLL_MS}
+            IntOp $7 $7 + ${SERVICE_STOP_POLL_MS}
+            System::Call 'kernel32::WaitForSingleObject(p r3, i r7) i .r5'
+            ${IfThen} $5 <> ${WAIT_OBJECT_0} ${|} StrCpy $0 0 ${|}
           ${EndIf}
           System::Call 'kernel32::CloseHandle(p r3)'
         ${EndIf}

@@ -279,6 +279,8 @@ class InstallerTest : public testing::Test {
   // a copy of itself and return at once: its exit code is the uninstall's.
   DWORD RunUninstallerInPlace() {
     Process uninstaller(Uninstaller().wstring(), L"/S _?=" + folder_.wstring());
+    EXPECT_TRUE(uninstaller.Started())
+        << "error " << GetLastError() << ", exists: " << fs::exists(Uninstaller());
     return uninstaller.WaitForExit(kSetupTimeout);
   }
 
