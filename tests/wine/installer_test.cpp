@@ -5,7 +5,6 @@
 // no install, no service and no autostart entry, whatever an earlier run left.
 #include <windows.h>
 
-#include <sddl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -15,7 +14,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "ProgramFile.h"
 #include "SharedNames.h"
@@ -24,7 +22,8 @@
 #include "support/AnsweringWindow.h"
 #include "support/RunKey.h"
 #include "support/ServicePipeStandIn.h"
-#include "support/Services.h"
+#include "support/Service.h"
+#include "support/ServiceConfig.h"
 #include "support/Tasks.h"
 #include "support/TestBed.h"
 #include "winapi/Com.h"
@@ -68,8 +67,6 @@ constexpr wchar_t kServiceAccount[] = L"LocalSystem";
 // Safe Mode's lists of the services it starts, without and with networking.
 constexpr const wchar_t* kSafeBootLists[] = {L"Minimal", L"Network"};
 constexpr wchar_t kSafeBootKind[] = L"Service";
-// The accounts the service guards, as SIDs (the settings' "守护的账户：").
-constexpr wchar_t kGuardedAccountsValue[] = L"guardedAccounts";
 constexpr auto kServiceTimeout = 15s;
 
 fs::path KnownFolder(REFKNOWNFOLDERID id) {
@@ -180,30 +177,13 @@ void DeleteSafeBootEntry(const wchar_t* list) {
 }
 
 bool ServiceRunning() {
-  return testbed::QueryServiceState(winapi::kServiceName).state == SERVICE_RUNNING;
+  return testbed::ServiceState() == SERVICE_RUNNING;
 }
 
 // Deleted, or marked for deletion until the last handle to it is closed.
 bool ServiceGone() {
-  const DWORD error = testbed::OpenServiceError(winapi::kServiceName);
+  const DWORD error = testbed::OpenServiceError();
   return error == ERROR_SERVICE_DOES_NOT_EXIST || error == ERROR_SERVICE_MARKED_FOR_DELETE;
-}
-
-// The account this test runs as, which is the one account Wine has.
-std::wstring OwnSid() {
-  winapi::UniqueHandle token;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
-    return L"";
-  DWORD needed = 0;
-  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed);
-  wchar_t* text = nullptr;
-  if (needed == 0 || !GetTokenInformation(token.get(), TokenUser, buffer.data(), needed, &needed) ||
-      !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
-    return L"";
-  }
-  winapi::UniqueHlocal owned(text);
-  return text;
 }
 
 // A string of the exe's version resource, as the installed-programs list would show it.
@@ -255,8 +235,7 @@ class InstallerTest : public testing::Test {
   // uninstaller under test.
   void RemoveInstall() {
     // The service first: it runs the installed exe, and so may the guards it started.
-    testbed::DeleteServiceIfAny(winapi::kServiceName);
-    testbed::EndProcessesOf(testbed::kProgramExe);
+    testbed::RemoveService();
     for (const wchar_t* list : kSafeBootLists)
       DeleteSafeBootEntry(list);
     std::error_code ignored;
@@ -412,7 +391,7 @@ TEST_F(InstallerTest, OnlyTheOldNameHeldAndAWindowOfAnotherProgram_SetupAndUnins
 TEST_F(InstallerTest, SilentInstall_CreatesAndStartsTheService_SilentUninstallRemovesIt) {
   ASSERT_EQ(RunSetup(), 0u);
   EXPECT_TRUE(WaitUntil(ServiceRunning, kServiceTimeout));
-  EXPECT_EQ(testbed::QueryServiceConfiguration(winapi::kServiceName),
+  EXPECT_EQ(testbed::QueryServiceConfiguration(),
             (testbed::ServiceConfiguration{SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START,
                                            ServiceCommand(), kServiceAccount,
                                            winapi::kServiceDisplayName}));
@@ -434,16 +413,16 @@ TEST_F(InstallerTest, SilentInstall_CreatesAndStartsTheService_SilentUninstallRe
 TEST_F(InstallerTest, Update_RestartsTheServiceWithTheInstalledExe) {
   ASSERT_EQ(RunSetup(), 0u);
   ASSERT_TRUE(WaitUntil(ServiceRunning, kServiceTimeout));
-  const DWORD firstProcess = testbed::QueryServiceState(winapi::kServiceName).processId;
+  const DWORD firstProcess = testbed::ServiceProcessId();
   // As an install in another folder would have left it.
-  ASSERT_TRUE(testbed::ChangeServiceCommand(
-      winapi::kServiceName, L"\"C:\\Elsewhere\\StudyFence\\" + std::wstring(testbed::kProgramExe) +
-                                L"\" " + kServiceSwitch));
+  ASSERT_TRUE(testbed::ChangeServiceCommand(L"\"C:\\Elsewhere\\StudyFence\\" +
+                                            std::wstring(testbed::kProgramExe) + L"\" " +
+                                            kServiceSwitch));
 
   ASSERT_EQ(RunSetup(), 0u);
   EXPECT_TRUE(WaitUntil(ServiceRunning, kServiceTimeout));
-  EXPECT_NE(testbed::QueryServiceState(winapi::kServiceName).processId, firstProcess);
-  const auto config = testbed::QueryServiceConfiguration(winapi::kServiceName);
+  EXPECT_NE(testbed::ServiceProcessId(), firstProcess);
+  const auto config = testbed::QueryServiceConfiguration();
   ASSERT_TRUE(config.has_value());
   EXPECT_EQ(config->binaryPath, ServiceCommand());
 }
@@ -455,7 +434,7 @@ TEST_F(InstallerTest,
   ASSERT_EQ(RunSetup(), 0u);
   ASSERT_TRUE(WaitUntil(ServiceRunning, kServiceTimeout));
   // Its pipe's name is then free for the stand-in.
-  ASSERT_TRUE(testbed::StopService(winapi::kServiceName, kServiceTimeout));
+  ASSERT_TRUE(testbed::StopService(kServiceTimeout));
   testbed::ServicePipeStandIn service(1);
   ASSERT_TRUE(service.Listening());
 
@@ -467,7 +446,7 @@ TEST_F(InstallerTest,
   EXPECT_EQ(EntryString(L"DisplayVersion"), kOlderVersion);
   EXPECT_EQ(RunUninstallerInPlace(), kExitProgramRuns);
   EXPECT_TRUE(fs::is_regular_file(Exe()));
-  EXPECT_EQ(testbed::OpenServiceError(winapi::kServiceName), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(testbed::OpenServiceError(), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_TRUE(UninstallEntryExists());
 
   service.SetGuarded(0);
@@ -480,12 +459,9 @@ TEST_F(InstallerTest,
 // uninstall is refused and the service keeps running.
 TEST_F(InstallerTest, WhileTheServiceGuardsASession_UninstallRefuses) {
   testbed::StoreDigest(testbed::kSampleStored);
-  const std::wstring sid = OwnSid();
+  const std::wstring sid = testbed::OwnUserSid();
   ASSERT_FALSE(sid.empty());
-  // REG_MULTI_SZ: the one SID, then the empty string that ends the list.
-  const std::wstring accounts = sid + L'\0';
-  ASSERT_TRUE(testbed::StoreValue(kGuardedAccountsValue, REG_MULTI_SZ, accounts.c_str(),
-                                  static_cast<DWORD>((accounts.size() + 1) * sizeof(wchar_t))));
+  ASSERT_TRUE(testbed::StoreGuardedAccounts({sid}));
 
   ASSERT_EQ(RunSetup(), 0u);
   const auto guarded = [] {
