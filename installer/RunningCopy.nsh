@@ -1,9 +1,11 @@
 ; Whether the program runs, asked as the program itself asks it (guardian/RunningCopy.h): a
 ; running copy answers on a message-only window of its own class, and only an answer from an
 ; elevated process of the program's file counts, for any program can make a window of that class,
-; be named StudyFence.exe, or hold the single-instance name of earlier versions. While a copy runs,
-; neither may the exe be replaced nor the lock be uninstalled, which would switch the lock off
-; without its password. installer/CMakeLists.txt passes the names the program uses:
+; be named StudyFence.exe, or hold the single-instance name of earlier versions. That finds a copy
+; in the installer's own session; the service (Service.nsh) is asked about every session's guard.
+; While a copy runs or a session is guarded, neither may the exe be replaced nor the lock be
+; uninstalled, which would switch the lock off without its password. installer/CMakeLists.txt
+; passes the names the program uses:
 ;   COPY_WINDOW_CLASS  COPY_MESSAGE  COPY_QUERY  COPY_ANSWER  COPY_ANSWER_TIMEOUT_MS
 ;   PRODUCT_EXE_FILE  TWIN_EXE_FILE
 !define HWND_MESSAGE -3
@@ -98,6 +100,7 @@ FunctionEnd
 Function RefuseUpdateWhileRunning
   ${Do}
     Call ProgramRuns
+    ${IfThen} $0 = 0 ${|} Call ServiceGuards ${|}
     ${IfThen} $0 = 0 ${|} Return ${|}
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(UpdateWhileRunning)" /SD IDCANCEL IDRETRY retry
     SetErrorLevel ${EXIT_PROGRAM_RUNS}
@@ -108,6 +111,7 @@ FunctionEnd
 
 Function un.RefuseUninstallWhileRunning
   Call un.ProgramRuns
+  ${IfThen} $0 = 0 ${|} Call un.ServiceGuards ${|}
   ${If} $0 = 1
     MessageBox MB_OK|MB_ICONSTOP "$(UninstallWhileRunning)" /SD IDOK
     SetErrorLevel ${EXIT_PROGRAM_RUNS}

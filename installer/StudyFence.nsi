@@ -6,7 +6,7 @@
 ;   ICON       the program's icon        OUTFILE   the installer to write
 ;   TARGET     the stub (x86-unicode, amd64-unicode)   WIN64  defined for the 64-bit twin
 ;   RESET_SWITCH  the program's switch for the administrator's reset
-;   and the names of the running-copy check (RunningCopy.nsh)
+;   and the names of the running-copy check (RunningCopy.nsh) and of the service (Service.nsh)
 Unicode true
 Target ${TARGET}
 ; The program writes the machine-wide Run key and always runs elevated; so does its set-up.
@@ -27,6 +27,11 @@ SetCompressor /SOLID lzma
 ; The installed-programs list of the installer's own registry view: a 32-bit program's entry lands
 ; where Windows lists 32-bit programs.
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+; The exit code of a set-up that failed: a file or the service that could not be put in place or
+; removed.
+!define EXIT_FAILED 2
+; The file or folder the uninstaller could not remove, for its message.
+Var UndeletedPath
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -55,6 +60,7 @@ BrandingText "${PRODUCT} ${VERSION}"
 
 !include "${__FILEDIR__}\Texts.nsh"
 !include "${__FILEDIR__}\RunningCopy.nsh"
+!include "${__FILEDIR__}\Service.nsh"
 !include "${__FILEDIR__}\Autostart.nsh"
 
 VIProductVersion "${VERSION_QUAD}"
@@ -82,6 +88,13 @@ FunctionEnd
 Section
   ; Asked again: the program may have been started while the pages were shown.
   Call RefuseUpdateWhileRunning
+  ; An update: the service runs the exe that is about to be replaced.
+  Call StopService
+  ${If} $0 = 0
+    MessageBox MB_OK|MB_ICONSTOP "$(UpdateServiceStopFailed)" /SD IDOK
+    SetErrorLevel ${EXIT_FAILED}
+    Abort
+  ${EndIf}
   SetOutPath "$INSTDIR"
   File "/oname=${EXE_NAME}" "${EXE_PATH}"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
@@ -100,6 +113,13 @@ Section
   ; In KB, as the list shows it.
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+  Call InstallService
+  ${If} $0 = 0
+    MessageBox MB_OK|MB_ICONSTOP "$(ServiceSetupFailed)" /SD IDOK
+    SetErrorLevel ${EXIT_FAILED}
+    Abort
+  ${EndIf}
 SectionEnd
 
 Function un.onInit
@@ -107,14 +127,50 @@ Function un.onInit
   Call un.RefuseUninstallWhileRunning
 FunctionEnd
 
+; A file of ours left behind (held open, or running) ends the uninstall with an error, never with
+; success: the parent would believe the lock gone, or a later install would meet it.
+Function un.RemovalFailed
+  MessageBox MB_OK|MB_ICONSTOP "$(UninstallFileFailed)" /SD IDOK
+  SetErrorLevel ${EXIT_FAILED}
+  Abort
+FunctionEnd
+
+!macro RemoveOwnFile PATH
+  ClearErrors
+  Delete "${PATH}"
+  ${If} ${Errors}
+    StrCpy $UndeletedPath "${PATH}"
+    Call un.RemovalFailed
+  ${EndIf}
+!macroend
+
 Section "Uninstall"
   Call un.RefuseUninstallWhileRunning
-  Delete "$INSTDIR\${EXE_NAME}"
-  Delete "$INSTDIR\${UNINSTALLER}"
-  ; Only when empty: never anything that was put there by someone else.
+  ; The service runs the exe, and would start it again at the next boot.
+  Call un.RemoveService
+  ${If} $0 = 0
+    MessageBox MB_OK|MB_ICONSTOP "$(UninstallServiceFailed)" /SD IDOK
+    SetErrorLevel ${EXIT_FAILED}
+    Abort
+  ${EndIf}
+  !insertmacro RemoveOwnFile "$INSTDIR\${EXE_NAME}"
+  ; Run in place (_?=), the uninstaller cannot delete its own file; whoever ran it so does.
+  ${If} $EXEDIR != $INSTDIR
+    !insertmacro RemoveOwnFile "$INSTDIR\${UNINSTALLER}"
+  ${EndIf}
+  ; Only when empty: never anything that was put there by someone else. An empty folder that
+  ; stays is held by someone.
+  ClearErrors
   RMDir "$INSTDIR"
-  Delete "${SHORTCUT}"
-  Delete "${RESET_SHORTCUT}"
+  ${If} ${Errors}
+    ${DirState} "$INSTDIR" $0
+    ${If} $0 = 0
+      StrCpy $UndeletedPath "$INSTDIR"
+      Call un.RemovalFailed
+    ${EndIf}
+  ${EndIf}
+  !insertmacro RemoveOwnFile "${SHORTCUT}"
+  !insertmacro RemoveOwnFile "${RESET_SHORTCUT}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   Call un.RemoveAutostart
   ; The settings in HKLM\SOFTWARE\StudyFence stay: a reinstall keeps the password.

@@ -1,7 +1,8 @@
 // The installer of this build run silently under Wine: what it puts in place, that the installed
-// program guards, and that its uninstaller leaves the lock alone while it runs and takes back what
-// was installed and registered once it has ended. Each test starts with no install and no
-// autostart entry, whatever an earlier run left.
+// program guards, the system service it installs and starts, and that its uninstaller leaves the
+// lock alone while it runs or the service guards a session, takes back what was installed and
+// registered once it has ended, and fails rather than leave a file behind. Each test starts with
+// no install, no service and no autostart entry, whatever an earlier run left.
 #include <windows.h>
 
 #include <shlobj.h>
@@ -15,14 +16,19 @@
 #include <string>
 
 #include "ProgramFile.h"
+#include "SharedNames.h"
 #include "settings/LogonTask.h"
 #include "settings/USysParam.h"
 #include "support/AnsweringWindow.h"
 #include "support/RunKey.h"
+#include "support/ServicePipeStandIn.h"
+#include "support/Service.h"
+#include "support/ServiceConfig.h"
 #include "support/Tasks.h"
 #include "support/TestBed.h"
 #include "winapi/Com.h"
 #include "winapi/ComOwners.h"
+#include "winapi/ServiceChannel.h"
 #include "winapi/Win32Handles.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32SystemApi.h"
@@ -53,6 +59,15 @@ constexpr std::uintmax_t kBytesPerKb = 1024;
 constexpr auto kSetupTimeout = 60s;
 // The set-up's and the uninstaller's exit code when they refuse because the program runs.
 constexpr DWORD kExitProgramRuns = 3;
+// Their exit code when a file or the service could not be put in place or removed.
+constexpr DWORD kExitFailed = 2;
+
+constexpr wchar_t kServiceSwitch[] = L"" STUDYFENCE_SERVICE_SWITCH;
+constexpr wchar_t kServiceAccount[] = L"LocalSystem";
+// Safe Mode's lists of the services it starts, without and with networking.
+constexpr const wchar_t* kSafeBootLists[] = {L"Minimal", L"Network"};
+constexpr wchar_t kSafeBootKind[] = L"Service";
+constexpr auto kServiceTimeout = 15s;
 
 fs::path KnownFolder(REFKNOWNFOLDERID id) {
   PWSTR path = nullptr;
@@ -136,6 +151,41 @@ void DeleteUninstallEntry() {
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstallKey);
 }
 
+std::wstring SafeBootKey(const wchar_t* list) {
+  return std::wstring(L"SYSTEM\\CurrentControlSet\\Control\\SafeBoot\\") + list + L"\\" +
+         winapi::kServiceName;
+}
+
+// The entry's default value, in the registry's 64-bit view; nothing without the entry.
+std::optional<std::wstring> SafeBootEntry(const wchar_t* list) {
+  winapi::UniqueHkey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SafeBootKey(list).c_str(), 0,
+                    KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.put()) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  wchar_t data[MAX_PATH] = {};
+  DWORD size = sizeof data;
+  if (RegGetValueW(key.get(), nullptr, nullptr, RRF_RT_REG_SZ, nullptr, data, &size) !=
+      ERROR_SUCCESS) {
+    return L"";
+  }
+  return std::wstring(data);
+}
+
+void DeleteSafeBootEntry(const wchar_t* list) {
+  RegDeleteKeyExW(HKEY_LOCAL_MACHINE, SafeBootKey(list).c_str(), KEY_WOW64_64KEY, 0);
+}
+
+bool ServiceRunning() {
+  return testbed::ServiceState() == SERVICE_RUNNING;
+}
+
+// Deleted, or marked for deletion until the last handle to it is closed.
+bool ServiceGone() {
+  const DWORD error = testbed::OpenServiceError();
+  return error == ERROR_SERVICE_DOES_NOT_EXIST || error == ERROR_SERVICE_MARKED_FOR_DELETE;
+}
+
 // A string of the exe's version resource, as the installed-programs list would show it.
 std::wstring VersionString(const fs::path& exe, const std::wstring& name) {
   DWORD ignored = 0;
@@ -184,6 +234,10 @@ class InstallerTest : public testing::Test {
   // Everything an install and the program's autostart option leave, removed without the
   // uninstaller under test.
   void RemoveInstall() {
+    // The service first: it runs the installed exe, and so may the guards it started.
+    testbed::RemoveService();
+    for (const wchar_t* list : kSafeBootLists)
+      DeleteSafeBootEntry(list);
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
     fs::remove(ShortcutPath(), ignored);
@@ -204,6 +258,8 @@ class InstallerTest : public testing::Test {
   // a copy of itself and return at once: its exit code is the uninstall's.
   DWORD RunUninstallerInPlace() {
     Process uninstaller(Uninstaller().wstring(), L"/S _?=" + folder_.wstring());
+    EXPECT_TRUE(uninstaller.Started())
+        << "error " << GetLastError() << ", exists: " << fs::exists(Uninstaller());
     return uninstaller.WaitForExit(kSetupTimeout);
   }
 
@@ -218,6 +274,8 @@ class InstallerTest : public testing::Test {
   }
 
   fs::path Exe() const { return folder_ / testbed::kProgramExe; }
+  // Quoted: unquoted, Windows would try "C:\Program.exe" first.
+  std::wstring ServiceCommand() const { return L"\"" + Exe().wstring() + L"\" " + kServiceSwitch; }
   fs::path Uninstaller() const { return folder_ / kUninstallerExe; }
 
   winapi::ComApartment com_;
@@ -298,7 +356,7 @@ TEST_F(InstallerTest,
   Process uninstaller(Uninstaller().wstring(), L"/S");
   const auto nothingLeft = [&] {
     return !fs::exists(folder_) && !fs::exists(ShortcutPath()) &&
-           !fs::exists(ResetShortcutPath()) && !UninstallEntryExists() &&
+           !fs::exists(ResetShortcutPath()) && !UninstallEntryExists() && ServiceGone() &&
            !testbed::StoredRunValue(testbed::ProgramRunKey()).has_value() &&
            !testbed::TaskExists(settings::kLogonTaskName);
   };
@@ -307,6 +365,7 @@ TEST_F(InstallerTest,
   EXPECT_FALSE(fs::exists(ShortcutPath()));
   EXPECT_FALSE(fs::exists(ResetShortcutPath()));
   EXPECT_FALSE(UninstallEntryExists());
+  EXPECT_TRUE(ServiceGone());
   EXPECT_FALSE(testbed::StoredRunValue(testbed::ProgramRunKey()).has_value());
   EXPECT_FALSE(testbed::TaskExists(settings::kLogonTaskName));
   // A reinstall keeps the password.
@@ -327,6 +386,115 @@ TEST_F(InstallerTest, OnlyTheOldNameHeldAndAWindowOfAnotherProgram_SetupAndUnins
   EXPECT_EQ(RunUninstallerInPlace(), 0u);
   EXPECT_FALSE(fs::exists(Exe()));
   EXPECT_FALSE(UninstallEntryExists());
+}
+
+TEST_F(InstallerTest, SilentInstall_CreatesAndStartsTheService_SilentUninstallRemovesIt) {
+  ASSERT_EQ(RunSetup(), 0u);
+  EXPECT_TRUE(WaitUntil(ServiceRunning, kServiceTimeout));
+  EXPECT_EQ(testbed::QueryServiceConfiguration(),
+            (testbed::ServiceConfiguration{SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START,
+                                           ServiceCommand(), kServiceAccount,
+                                           winapi::kServiceDisplayName}));
+  for (const wchar_t* list : kSafeBootLists)
+    EXPECT_EQ(SafeBootEntry(list), kSafeBootKind) << list;
+
+  EXPECT_EQ(RunUninstallerInPlace(), 0u);
+  EXPECT_TRUE(ServiceGone());
+  for (const wchar_t* list : kSafeBootLists)
+    EXPECT_FALSE(SafeBootEntry(list).has_value()) << list;
+  EXPECT_FALSE(fs::exists(Exe()));
+  EXPECT_FALSE(fs::exists(ShortcutPath()));
+  EXPECT_FALSE(UninstallEntryExists());
+  EXPECT_EQ(StoredPassword(), testbed::kSampleDigest);
+}
+
+// The running service holds the exe: an update stops it, replaces the exe, points the service
+// at it again and starts it again.
+TEST_F(InstallerTest, Update_RestartsTheServiceWithTheInstalledExe) {
+  ASSERT_EQ(RunSetup(), 0u);
+  ASSERT_TRUE(WaitUntil(ServiceRunning, kServiceTimeout));
+  const DWORD firstProcess = testbed::ServiceProcessId();
+  // As an install in another folder would have left it.
+  ASSERT_TRUE(testbed::ChangeServiceCommand(L"\"C:\\Elsewhere\\StudyFence\\" +
+                                            std::wstring(testbed::kProgramExe) + L"\" " +
+                                            kServiceSwitch));
+
+  ASSERT_EQ(RunSetup(), 0u);
+  EXPECT_TRUE(WaitUntil(ServiceRunning, kServiceTimeout));
+  EXPECT_NE(testbed::ServiceProcessId(), firstProcess);
+  const auto config = testbed::QueryServiceConfiguration();
+  ASSERT_TRUE(config.has_value());
+  EXPECT_EQ(config->binaryPath, ServiceCommand());
+}
+
+// The service knows of the guards in every session, the window check only of the installer's
+// own: its answer alone refuses. Played here by a stand-in on the service's pipe.
+TEST_F(InstallerTest,
+       WhileTheServiceAnswersGuarded_SetupAndUninstallRefuse_ThenUninstallGoesAhead) {
+  ASSERT_EQ(RunSetup(), 0u);
+  ASSERT_TRUE(WaitUntil(ServiceRunning, kServiceTimeout));
+  // Its pipe's name is then free for the stand-in.
+  ASSERT_TRUE(testbed::StopService(kServiceTimeout));
+  testbed::ServicePipeStandIn service(1);
+  ASSERT_TRUE(service.Listening());
+
+  constexpr wchar_t kOlderVersion[] = L"0.0.1";
+  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion", REG_SZ,
+                            kOlderVersion, sizeof kOlderVersion),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RunSetup(), kExitProgramRuns);
+  EXPECT_EQ(EntryString(L"DisplayVersion"), kOlderVersion);
+  EXPECT_EQ(RunUninstallerInPlace(), kExitProgramRuns);
+  EXPECT_TRUE(fs::is_regular_file(Exe()));
+  EXPECT_EQ(testbed::OpenServiceError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_TRUE(UninstallEntryExists());
+
+  service.SetGuarded(0);
+  EXPECT_EQ(RunUninstallerInPlace(), 0u);
+  EXPECT_FALSE(fs::exists(Exe()));
+  EXPECT_TRUE(ServiceGone());
+}
+
+// The service itself, guarding the account this test runs as: once it has started the guard, the
+// uninstall is refused and the service keeps running.
+TEST_F(InstallerTest, WhileTheServiceGuardsASession_UninstallRefuses) {
+  testbed::StoreDigest(testbed::kSampleStored);
+  const std::wstring sid = testbed::OwnUserSid();
+  ASSERT_FALSE(sid.empty());
+  ASSERT_TRUE(testbed::StoreGuardedAccounts({sid}));
+
+  ASSERT_EQ(RunSetup(), 0u);
+  const auto guarded = [] {
+    return testbed::AskService(static_cast<std::uint32_t>(winapi::ServiceRequestKind::Query),
+                               winapi::kAnySession) == 1u;
+  };
+  ASSERT_TRUE(WaitUntil(guarded, kServiceTimeout));
+  EXPECT_EQ(RunUninstallerInPlace(), kExitProgramRuns);
+  EXPECT_TRUE(ServiceRunning());
+  EXPECT_TRUE(fs::is_regular_file(Exe()));
+  EXPECT_TRUE(UninstallEntryExists());
+}
+
+// A file that stays would leave a lock that the parent believes gone, or one a later install
+// meets: the uninstall says so and fails, and succeeds once nothing holds it.
+TEST_F(InstallerTest, AFileOfTheInstallHeldOpen_UninstallFails_OnceClosed_ItRemovesAll) {
+  ASSERT_EQ(RunSetup(), 0u);
+  // Opened as a program that reads it would: without FILE_SHARE_DELETE, it cannot be deleted.
+  const HANDLE file =
+      CreateFileW(Exe().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  winapi::UniqueHandle held(file);
+
+  EXPECT_EQ(RunUninstallerInPlace(), kExitFailed);
+  EXPECT_TRUE(fs::is_regular_file(Exe()));
+  // Left to be run again once the file is free.
+  EXPECT_TRUE(UninstallEntryExists());
+
+  held.reset();
+  EXPECT_EQ(RunUninstallerInPlace(), 0u);
+  EXPECT_FALSE(fs::exists(Exe()));
+  EXPECT_FALSE(UninstallEntryExists());
+  EXPECT_TRUE(ServiceGone());
 }
 
 }  // namespace
