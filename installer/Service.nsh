@@ -52,8 +52,25 @@ Function ${UN}ServiceGuards
   System::Call 'kernel32::GetCurrentProcessId() i .r3'
   System::Call '*(i ${SERVICE_QUERY}, i r3, i ${SERVICE_ANY_SESSION}) p .r1'
   System::Call '*(i 0, i 0) p .r2'
-  ; A message-mode pipe: the request written, the answer read and the pipe closed in one call.
-  System::Call 'kernel32::CallNamedPipeW(w "\\.\pipe\${SERVICE_PIPE}", p r1, i 12, p r2, i 8, *i 0 r3, i ${SERVICE_ANSWER_TIMEOUT_MS}) i .r4'
+  ; Opened for identification only (SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION): whoever
+  ; serves a pipe of that name may learn who asks, never act as this elevated installer. Busy: one
+  ; wait for a free instance, with the answer's time limit.
+  StrCpy $4 0
+  System::Call 'kernel32::CreateFileW(w "\\.\pipe\${SERVICE_PIPE}", i 0xC0000000, i 0, p 0, i 3, i 0x00110000, p 0) p .r5'
+  ${If} $5 P= -1
+    System::Call 'kernel32::WaitNamedPipeW(w "\\.\pipe\${SERVICE_PIPE}", i ${SERVICE_ANSWER_TIMEOUT_MS}) i .r6'
+    ${If} $6 <> 0
+      System::Call 'kernel32::CreateFileW(w "\\.\pipe\${SERVICE_PIPE}", i 0xC0000000, i 0, p 0, i 3, i 0x00110000, p 0) p .r5'
+    ${EndIf}
+  ${EndIf}
+  ${If} $5 P<> -1
+    ; A message-mode pipe: the request written and the answer read in one call.
+    System::Call 'kernel32::SetNamedPipeHandleState(p r5, *i 2, p 0, p 0) i .r6'
+    ${If} $6 <> 0
+      System::Call 'kernel32::TransactNamedPipe(p r5, p r1, i 12, p r2, i 8, *i 0 r3, p 0) i .r4'
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r5)'
+  ${EndIf}
   System::Call '*$2(i .r5, i .r6)'
   ${If} $4 <> 0
   ${AndIf} $3 = 8

@@ -6,16 +6,12 @@
 
 namespace service {
 
-namespace {
-constexpr wchar_t kGuardedAccountsValue[] = L"guardedAccounts";
-}
-
 std::vector<std::wstring> ReadGuardedAccounts(winapi::Registry& registry) {
   try {
     if (!settings::QueryParam(registry, settings::kProtectedStore, settings::kPasswordValue))
       return {};
     const auto value =
-        settings::QueryParam(registry, settings::kProtectedStore, kGuardedAccountsValue);
+        settings::QueryParam(registry, settings::kProtectedStore, settings::kGuardedAccountsValue);
     if (!value)
       return {};
     return settings::MultiStringOf(*value).value_or(std::vector<std::wstring>{});

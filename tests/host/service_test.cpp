@@ -336,7 +336,7 @@ TEST_P(GuardedAccountsTest, ReadFromTheProtectedStore_NobodyWithoutAPassword) {
   if (c.password)
     key[settings::kPasswordValue] = {winapi::kRegSz, fakes::StringData(L"pbkdf2-sha256$1$a$b")};
   if (c.accounts)
-    key[L"guardedAccounts"] = *c.accounts;
+    key[settings::kGuardedAccountsValue] = *c.accounts;
   registry.openError = c.openError;
   EXPECT_EQ(service::ReadGuardedAccounts(registry), c.expected);
 }
