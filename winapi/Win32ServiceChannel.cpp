@@ -29,9 +29,19 @@ std::optional<std::uint32_t> Win32ServiceChannel::Ask(const ServiceRequest& requ
   ULONG server = 0;
   if (!GetNamedPipeServerProcessId(pipe.get(), &server) || server == 0)
     return std::nullopt;
-  UniqueHandle serving(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, server));
-  if (!serving || !trusted_(ImagePathOf(serving.get()), IsElevated(serving.get())))
-    return std::nullopt;
+  // Checked once per serving process: a guard asks every second. The handle kept to it also keeps
+  // its id from going to another process while the answer counts.
+  const bool known = trustedServer_ && server == trustedServerId_ &&
+                     WaitForSingleObject(trustedServer_.get(), 0) == WAIT_TIMEOUT;
+  if (!known) {
+    trustedServer_.reset();
+    UniqueHandle serving(
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, server));
+    if (!serving || !trusted_(ImagePathOf(serving.get()), IsElevated(serving.get())))
+      return std::nullopt;
+    trustedServer_ = std::move(serving);
+    trustedServerId_ = server;
+  }
   DWORD mode = PIPE_READMODE_MESSAGE;
   if (!SetNamedPipeHandleState(pipe.get(), &mode, nullptr, nullptr))
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "winapi/ServiceChannel.h"
+#include "winapi/Win32Handles.h"
 
 namespace winapi {
 
@@ -20,6 +21,9 @@ class Win32ServiceChannel final : public ServiceChannel {
 
  private:
   Trusted trusted_;
+  // The last server found trustworthy, while it runs.
+  UniqueHandle trustedServer_;
+  unsigned long trustedServerId_ = 0;
 };
 
 // This process's id and its session's, as the requests carry them.
