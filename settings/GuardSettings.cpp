@@ -1,5 +1,8 @@
 #include "settings/GuardSettings.h"
 
+#include <algorithm>
+
+#include "settings/Timetable.h"
 #include "winapi/Error.h"
 
 namespace settings {
@@ -45,6 +48,35 @@ std::optional<std::vector<std::wstring>> ReadGuardedAccounts(winapi::Registry& r
     // Read for the setup dialog, which then shows its defaults (see the header).
   }
   return std::nullopt;
+}
+
+std::vector<std::wstring> ReadTimetable(winapi::Registry& registry, const StoreKey& store) {
+  try {
+    if (auto value = QueryParam(registry, store, kTimetableValue))
+      return MultiStringOf(*value).value_or(std::vector<std::wstring>{});
+  } catch (const winapi::Win32Error&) {
+    // Read at start-up: no lessons is the guard as without a timetable, on all the time.
+  }
+  return {};
+}
+
+std::uint32_t ReadLeadMinutes(winapi::Registry& registry, const StoreKey& store) {
+  try {
+    return std::min(ReadDwordParam(registry, store, kLeadMinutesValue, kDefaultLeadMinutes),
+                    kMaxLeadMinutes);
+  } catch (const winapi::Win32Error&) {
+    return kDefaultLeadMinutes;
+  }
+}
+
+std::uint64_t ReadLessonEnd(winapi::Registry& registry, const StoreKey& store) {
+  try {
+    if (auto value = QueryParam(registry, store, kLessonEndValue))
+      return QwordOf(*value).value_or(0);
+  } catch (const winapi::Win32Error&) {
+    // The lesson's end then comes from the timetable alone.
+  }
+  return 0;
 }
 
 }  // namespace settings

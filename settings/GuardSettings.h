@@ -3,6 +3,7 @@
 // programs may be in front, and which accounts are guarded.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,5 +26,13 @@ std::vector<std::wstring> ReadAllowedPrograms(winapi::Registry& registry, const 
 // than an empty list that would guard no one.
 std::optional<std::vector<std::wstring>> ReadGuardedAccounts(winapi::Registry& registry,
                                                              const StoreKey& store);
+
+// The timetable's strings as stored, also those that are no lesson; none when missing, unreadable
+// or of another type, which leaves the guard on all the time.
+std::vector<std::wstring> ReadTimetable(winapi::Registry& registry, const StoreKey& store);
+// The default when missing or unreadable; more than the most is the most, never less guarding.
+std::uint32_t ReadLeadMinutes(winapi::Registry& registry, const StoreKey& store);
+// 0 (no lesson under way known) when missing or unreadable.
+std::uint64_t ReadLessonEnd(winapi::Registry& registry, const StoreKey& store);
 
 }  // namespace settings

@@ -42,6 +42,9 @@ void Settings::Load() {
   meetingPath_ = ReadMeetingPath(registry_, kProtectedStore);
   allowedPrograms_ = ReadAllowedPrograms(registry_, kProtectedStore);
   guardedAccounts_ = ReadGuardedAccounts(registry_, kProtectedStore);
+  timetable_ = ReadTimetable(registry_, kProtectedStore);
+  leadMinutes_ = ReadLeadMinutes(registry_, kProtectedStore);
+  lessonEnd_ = ReadLessonEnd(registry_, kProtectedStore);
   attempts_ = ReadAttempts(registry_);
 }
 
@@ -78,6 +81,25 @@ void Settings::SaveGuardedAccounts(const std::vector<std::wstring>& sids) {
     if (!sid.empty())
       guardedAccounts_->push_back(sid);
   }
+}
+
+void Settings::SaveTimetable(const std::vector<std::wstring>& lines) {
+  WriteMultiParam(registry_, kTimetableValue, lines);
+  timetable_.clear();
+  for (const std::wstring& line : lines) {
+    if (!line.empty())
+      timetable_.push_back(line);
+  }
+}
+
+void Settings::SaveLeadMinutes(std::uint32_t minutes) {
+  WriteDwordParam(registry_, kLeadMinutesValue, minutes);
+  leadMinutes_ = minutes;
+}
+
+void Settings::SaveLessonEnd(std::uint64_t utc) {
+  WriteQwordParam(registry_, kLessonEndValue, utc);
+  lessonEnd_ = utc;
 }
 
 void Settings::SaveAttempts(const Attempts& attempts) {

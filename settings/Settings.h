@@ -3,12 +3,14 @@
 // first and is taken over in memory only when it was stored.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "settings/AttemptLimit.h"
 #include "settings/StoredPassword.h"
+#include "settings/Timetable.h"
 #include "winapi/Registry.h"
 
 namespace settings {
@@ -35,6 +37,11 @@ class Settings {
   const std::optional<std::vector<std::wstring>>& GuardedAccounts() const {
     return guardedAccounts_;
   }
+  // The timetable's strings as stored, those that are no lesson included.
+  const std::vector<std::wstring>& Timetable() const { return timetable_; }
+  std::uint32_t LeadMinutes() const { return leadMinutes_; }
+  // UTC (FILETIME) end of the lesson under way as a guard stored it; 0 for none.
+  std::uint64_t LessonEnd() const { return lessonEnd_; }
   const Attempts& attempts() const { return attempts_; }
 
   // Each throws winapi::Win32Error when the store refuses it, and then keeps the old value.
@@ -43,6 +50,10 @@ class Settings {
   void SaveMeetingPath(const std::wstring& path);
   void SaveAllowedPrograms(const std::vector<std::wstring>& paths);
   void SaveGuardedAccounts(const std::vector<std::wstring>& sids);
+  // The strings kept as given, those that are no lesson included (the parent sees them as faulty).
+  void SaveTimetable(const std::vector<std::wstring>& lines);
+  void SaveLeadMinutes(std::uint32_t minutes);
+  void SaveLessonEnd(std::uint64_t utc);
   // Taken over in memory also when the store refuses it, which is ignored on purpose: the count
   // must go on either way, and the next entry tries to store it again.
   void SaveAttempts(const Attempts& attempts);
@@ -54,6 +65,9 @@ class Settings {
   std::wstring meetingPath_;
   std::vector<std::wstring> allowedPrograms_;
   std::optional<std::vector<std::wstring>> guardedAccounts_;
+  std::vector<std::wstring> timetable_;
+  std::uint32_t leadMinutes_ = kDefaultLeadMinutes;
+  std::uint64_t lessonEnd_ = 0;
   Attempts attempts_;
 };
 

@@ -21,6 +21,14 @@ inline constexpr wchar_t kAllowedProgramsValue[] = L"allowedPrograms";
 // REG_MULTI_SZ: the SIDs ("S-1-5-21-...-1001") of the accounts in whose logon sessions the service
 // starts the guard. Missing until the first save; an empty list guards no account.
 inline constexpr wchar_t kGuardedAccountsValue[] = L"guardedAccounts";
+// REG_MULTI_SZ: the weekly timetable, one lesson per string (settings/Timetable.h). Missing or
+// without a lesson: the guard is on whenever the program runs.
+inline constexpr wchar_t kTimetableValue[] = L"timetable";
+// REG_DWORD, 0 to 30: how many minutes before each lesson the guard comes on.
+inline constexpr wchar_t kLeadMinutesValue[] = L"leadMinutes";
+// REG_QWORD, UTC as a FILETIME: when the lesson under way ends, so that a guard started again
+// during it (after a crash, say) keeps that end whatever the time zone now says.
+inline constexpr wchar_t kLessonEndValue[] = L"lessonEnd";
 // Wrong entries in a row (REG_DWORD) and when the prompt takes entries again (REG_QWORD, UTC as a
 // FILETIME), so that a restart does not give the guesser a fresh start.
 inline constexpr wchar_t kFailedAttemptsValue[] = L"failedAttempts";
