@@ -10,6 +10,11 @@ namespace guardian {
 using winapi::Hwnd;
 
 void Enforcer::EnforceTick() {
+  if (!classTime_) {
+    FreeThePc();
+    return;
+  }
+  freed_ = false;
   // On every tick: also while the setup dialog is open and while no meeting window exists.
   MinimizeTaskManager();
   FindMeetingWindow();
@@ -71,8 +76,15 @@ void Enforcer::EnforceTick() {
     PutAway(front, /*toMeetingWindow=*/true);
 }
 
+void Enforcer::FreeThePc() {
+  if (!freed_ && hwndFind != nullptr)
+    wm_.SetWindowPos(hwndFind, winapi::kHwndNoTopmost, 0, 0, 0, 0, kForeignZOrderFlags);
+  freed_ = true;
+  Uncover();
+}
+
 bool Enforcer::Guarding() const {
-  return settings_ != nullptr && settings_->PasswordStored() && !SetupShowing();
+  return classTime_ && settings_ != nullptr && settings_->PasswordStored() && !SetupShowing();
 }
 
 void Enforcer::PutAway(Front front, bool toMeetingWindow) {
@@ -100,7 +112,7 @@ void Enforcer::LockScreens(LockReason reason) {
         TrayWnd != nullptr && wm_.IsWindowVisible(TrayWnd) && wm_.GetWindowRect(TrayWnd, taskbar);
     const bool canStart = program_ != nullptr && program_->CanStart();
     PlaceCovers(LockLayout(wm_.MonitorRects(), taskbarShown ? &taskbar : nullptr),
-                NoticeFor(reason, canStart), CoversGoOnTop(allowed));
+                NoticeFor(reason, canStart, byTimetable_), CoversGoOnTop(allowed));
   }
   // The parent answers it over the locked screens.
   if (PromptShowing()) {

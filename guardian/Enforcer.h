@@ -62,7 +62,15 @@ class Enforcer {
   // Without it, or where the system has none, there is one desktop and nothing to follow.
   void AttachVirtualDesktops(winapi::VirtualDesktops* desktops) { desktops_ = desktops; }
 
+  // Outside the timetable's lessons the PC is free: nothing pinned, covered, minimised or filtered.
+  // `byTimetable`: a lesson brings the guard on (the locked screen says so); false without one.
+  void SetClassTime(bool on, bool byTimetable) {
+    classTime_ = on;
+    byTimetable_ = byTimetable;
+  }
   void EnforceTick();
+  // A meeting window was found and is still there.
+  bool MeetingWindowOpen() { return MeetingWindowState() == MeetingWindow::Present; }
   // TrayWnd becomes the taskbar, or null: at start-up, and when the shell announces a new one.
   void FindTrayWnd();
   void FindMeetingWindow();
@@ -109,6 +117,8 @@ class Enforcer {
   // Every monitor covered but the taskbar, the primary one's cover with the reason's notice.
   void LockScreens(LockReason reason);
   bool CoversGoOnTop(bool allowed) const;
+  // Once when the guard goes off: the meeting window let go as the end of guarding lets it go.
+  void FreeThePc();
   // Covers every monitor but the meeting window's, or none (uncovered).
   void GuardCovers(bool raise);
   void PlaceCovers(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise);
@@ -123,6 +133,9 @@ class Enforcer {
   const settings::Settings* settings_ = nullptr;
   WindowOwners* owners_ = nullptr;
   MeetingSight sight_;
+  bool classTime_ = true;
+  bool byTimetable_ = false;
+  bool freed_ = false;
 };
 
 }  // namespace guardian

@@ -15,11 +15,12 @@ LockReason DecideLock(const LockInputs& inputs) {
   return inputs.lockWithoutMeeting ? LockReason::NoMeetingWindow : LockReason::None;
 }
 
-CoverNotice NoticeFor(LockReason reason, bool meetingProgramKnown) {
+CoverNotice NoticeFor(LockReason reason, bool meetingProgramKnown, bool byTimetable) {
   switch (reason) {
     case LockReason::NoMeetingWindow:
-      return meetingProgramKnown ? CoverNotice{kOpenMeetingLine, kOpenMeetingButton, true}
-                                 : CoverNotice{kAskParentLine, kOpenMeetingButton, false};
+      if (!meetingProgramKnown)
+        return {kAskParentLine, kOpenMeetingButton, false};
+      return {byTimetable ? kLessonTimeLine : kOpenMeetingLine, kOpenMeetingButton, true};
     case LockReason::OtherDesktop:
       // Only the child can switch back; starting the meeting program again would not help.
       return {kOtherDesktopLine, nullptr, false};

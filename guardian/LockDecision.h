@@ -26,7 +26,7 @@ enum class LockReason { None, NoMeetingWindow, OtherDesktop };
 LockReason DecideLock(const LockInputs& inputs);
 
 // What the primary monitor's cover shows for the reason. `meetingProgramKnown`: its file is known
-// and there, so the button can start it.
-CoverNotice NoticeFor(LockReason reason, bool meetingProgramKnown);
+// and there, so the button can start it. `byTimetable`: a lesson's time brought the guard on.
+CoverNotice NoticeFor(LockReason reason, bool meetingProgramKnown, bool byTimetable = false);
 
 }  // namespace guardian

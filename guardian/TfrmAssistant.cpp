@@ -1,6 +1,7 @@
 #include "guardian/TfrmAssistant.h"
 
 #include "dialogs/OpenLink.h"
+#include "guardian/LessonTexts.h"
 #include "settings/InputPassword.h"
 #include "winapi/Error.h"
 #include "winapi/forms/Application.h"
@@ -65,13 +66,51 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
   HookWindowEvents();
   CreateTrayIcon();
   FormCreate();
+  // A guard started again during a lesson keeps the end the lesson had.
+  schedule_.ResumeLesson(settings_.LessonEnd(), Now());
+  FollowTimetable();
   // From the start, not from the first tick.
   keyboard_.SetGuarding(enforcer_.GuardsKeyboard());
 }
 
+Moment TfrmAssistant::Now() {
+  return {clock_.Now(), GetTickCount64()};
+}
+
 void TfrmAssistant::Tick() {
+  FollowTimetable();
   enforcer_.EnforceTick();
+  if (meetingDue_) {
+    meetingDue_ = false;
+    // After the tick, which has looked for the meeting window.
+    if (!enforcer_.MeetingWindowOpen())
+      StartMeetingProgram();
+  }
   keyboard_.SetGuarding(enforcer_.GuardsKeyboard());
+}
+
+void TfrmAssistant::FollowTimetable() {
+  schedule_.Use(settings_.Timetable(), settings_.LeadMinutes());
+  ScheduleState state;
+  try {
+    state = schedule_.Evaluate(Now());
+  } catch (const winapi::Win32Error&) {
+    // Ignored on purpose: without the local time the guard stays on, as without a timetable.
+    state = {};
+  }
+  if (state.lessonEnd) {
+    try {
+      settings_.SaveLessonEnd(*state.lessonEnd);
+    } catch (const winapi::Win32Error&) {
+      // Ignored on purpose: only a guard started again during this lesson needs it, and that
+      // one finds the lesson in the timetable.
+    }
+  }
+  if (state.began)
+    meetingDue_ = true;
+  enforcer_.SetClassTime(state.guarding, schedule_.HasLessons());
+  if (TrayIcon1)
+    TrayIcon1->SetHint(state.next ? NextLessonHint(*state.next) : std::wstring(kTrayHint));
 }
 
 void TfrmAssistant::HookWindowEvents() {
@@ -160,7 +199,23 @@ void TfrmAssistant::mExitClick() {
   EnsureGuardedDialogs();
   if (!UnlockedByParent())
     return;
+  // During a lesson's time only the lesson ends; the program stays for the next one.
+  if (schedule_.InLesson()) {
+    EndLessonEarly();
+    return;
+  }
   EndGuarding();
+}
+
+void TfrmAssistant::EndLessonEarly() {
+  schedule_.EndLessonEarly();
+  try {
+    // A guard started again later in this lesson must not bring it back.
+    settings_.SaveLessonEnd(0);
+  } catch (const winapi::Win32Error&) {
+    // Ignored on purpose: such a guard then guards the rest of the lesson, the safe way round.
+  }
+  ticks_.EventArrived();
 }
 
 void TfrmAssistant::EndGuarding() {
@@ -175,6 +230,11 @@ LRESULT TfrmAssistant::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
   // A monitor added, removed or moved is covered at once, not only at the next tick.
   if (message == WM_DISPLAYCHANGE)
+    ticks_.EventArrived();
+  // A new time, a new time zone, or a PC woken up (maybe in a lesson) is followed at once.
+  if (message == WM_TIMECHANGE ||
+      (message == WM_POWERBROADCAST &&
+       (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)))
     ticks_.EventArrived();
   // wParam TRUE: the menu of TrackPopupMenu, which is only ever the tray menu here.
   if ((message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP) && wParam != FALSE)

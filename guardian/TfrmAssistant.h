@@ -12,9 +12,11 @@
 #include "dialogs/UFrmSetup.h"
 #include "guardian/Enforcer.h"
 #include "guardian/KeyboardGuard.h"
+#include "guardian/LessonSchedule.h"
 #include "guardian/ScreenCovers.h"
 #include "guardian/TickRunner.h"
 #include "settings/Settings.h"
+#include "winapi/Win32Calendar.h"
 #include "winapi/Win32Clock.h"
 #include "winapi/Win32FileChooser.h"
 #include "winapi/Win32FileSecurity.h"
@@ -43,6 +45,7 @@ class TfrmAssistant final : public forms::Form {
   winapi::Win32Shell shell_;
   winapi::Win32TaskScheduler tasks_;
   winapi::Win32Clock clock_;
+  winapi::Win32Calendar calendar_;
   winapi::Win32FileSecurity files_;
   winapi::Win32FileChooser chooser_;
   winapi::Win32LocalAccounts accounts_;
@@ -64,6 +67,8 @@ class TfrmAssistant final : public forms::Form {
   void mExitClick();
   // What the exit does once the password is right: also asked for by an administrator's reset.
   void EndGuarding();
+  // What the exit does during a lesson's time: the guard goes off until the next lesson.
+  void EndLessonEarly();
 
  protected:
   void OnTimer(UINT_PTR id) override;
@@ -73,8 +78,11 @@ class TfrmAssistant final : public forms::Form {
   void FormCreate();
   void CreateTrayIcon();
   void Timer1Timer() { ticks_.TimerTick(); }
-  // The enforcement, and the keyboard filter switched as it says.
+  // The timetable, the enforcement, and the keyboard filter switched as they say.
   void Tick();
+  // Whether the timetable has the guard on now, told to the enforcement and the tray icon's hint.
+  void FollowTimetable();
+  Moment Now();
   // Without a hook the timer alone keeps the guard.
   void HookWindowEvents();
   // The setup dialog and the prompt, created again should they be missing, and known to the tick.
@@ -92,6 +100,9 @@ class TfrmAssistant final : public forms::Form {
   // Windows 10 and later; elsewhere it answers nothing and the guard knows one desktop.
   winapi::Win32VirtualDesktops desktops_;
   Enforcer enforcer_;
+  LessonSchedule schedule_{calendar_};
+  // A lesson's guard came on: the meeting program is started unless its window is there.
+  bool meetingDue_ = false;
   KeyboardGuard keyboard_;
   TickRunner ticks_;
   std::unique_ptr<forms::TTimer> Timer1;

@@ -341,6 +341,8 @@ std::string Describe(const guardian::CoverNotice& notice) {
     text += " \"open the meeting program\"";
   else if (notice.line == guardian::kAskParentLine)
     text += " \"ask a parent\"";
+  else if (notice.line == guardian::kLessonTimeLine)
+    text += " \"class time, open the meeting program\"";
   else if (notice.line == guardian::kOtherDesktopLine)
     text += " \"back to the class's desktop\"";
   else if (notice.line != nullptr)
@@ -746,6 +748,13 @@ TEST_P(LockTickTest, MakesExactlyTheseRequests) {
 }
 
 const LockCase kLockCases[] = {
+    {"LessonTimeByTheTimetable_TheLineSaysSo",
+     [](LockDesk& d) {
+       d.MeetingClosed();
+       d.enforcer.SetClassTime(true, true);
+     },
+     {"Covers " + Text(kFirst) + " raised \"class time, open the meeting program\" with its button",
+      kTaskbarLifted, kOtherPutAway}},
     {"ProgramNeverSeen_AParentIsAskedAndTheButtonDisabled",
      [](LockDesk&) {},
      {kLockedAskingAParent, kTaskbarLifted, kOtherPutAway}},
@@ -811,6 +820,32 @@ const LockCase kLockCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockTickTest, testing::ValuesIn(kLockCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Outside the timetable's lessons: the meeting window let go once, then nothing at all, whatever is
+// in front; the guard back at once when the next lesson's time comes.
+TEST(FreeTick, OutsideLessons_MeetingLetGoOnceAndNothingElseUntilClassTime) {
+  LockDesk d;
+  d.meeting = d.AddMeetingOfProgram(kHalf);
+  d.enforcer.EnforceTick();
+  d.AddTaskManager();
+  d.wm.foreground = d.taskmgr;
+  d.wm.log.clear();
+
+  d.enforcer.SetClassTime(false, true);
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, (std::vector<std::string>{kReleaseMeeting, kNoCovers}));
+  EXPECT_FALSE(d.enforcer.GuardsKeyboard());
+  d.wm.log.clear();
+  d.wm.Remove(d.meeting);
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, (std::vector<std::string>{kNoCovers}));
+
+  d.enforcer.SetClassTime(true, true);
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log.front(), kMinimiseTaskManager);
+  EXPECT_TRUE(d.enforcer.GuardsKeyboard());
+}
 
 TEST(LockTick, MeetingProgramLearnedFromTheWindowFoundAndRemembered) {
   LockDesk d;

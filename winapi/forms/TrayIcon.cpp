@@ -52,6 +52,16 @@ void TTrayIcon::Add() {
   Shell_NotifyIconW(NIM_SETVERSION, &data);
 }
 
+void TTrayIcon::SetHint(const std::wstring& hint) {
+  if (hint == hint_)
+    return;
+  hint_ = hint;
+  NOTIFYICONDATAW data = Data(NIF_TIP | NIF_SHOWTIP);
+  // A shell without the icon gets the new hint when it is added again.
+  if (shown_)
+    Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
 bool TTrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == taskbarCreated_) {
     // A restarted shell has forgotten every icon.

@@ -38,6 +38,10 @@ class TTrayIcon {
   // True when the message was the icon's (its callback or the shell's restart) and is handled.
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+  // The hint shown over the icon; the shell is told only when it changes.
+  void SetHint(const std::wstring& hint);
+  const std::wstring& Hint() const { return hint_; }
+
   // Whether the shell took the icon the last time it was added.
   bool Shown() const { return shown_; }
   UINT Id() const { return kIconId; }
