@@ -32,7 +32,18 @@ setup_failed() {
 }
 
 scripts/deps.sh || setup_failed
-for build in host win win64; do
+# Whether this host runs 32-bit programs decides the order of the builds (below).
+wine_env "$(build_dir win)"
+if [[ $WINE_RUNS_32BIT -eq 1 ]]; then
+  first_builds=(host win win64)
+  later_builds=()
+else
+  # Only the 64-bit suite runs here: it starts as soon as its build is there, and the host and
+  # 32-bit builds are made while it runs, at a lower priority, for the suite's waits are timed.
+  first_builds=(win64)
+  later_builds=(host win)
+fi
+for build in "${first_builds[@]}"; do
   { build_configure "$build" && build_targets "$build"; } || setup_failed
 done
 
@@ -156,6 +167,10 @@ else
   unset STUDYFENCE_WINE_LANE
   WINE_LANE_TESTS=()
 fi
+
+for build in "${later_builds[@]}"; do
+  { build_configure "$build" && BUILD_NICE=1 build_targets "$build"; } || setup_failed
+done
 
 run_ctest host "$(build_dir host)" -j "$(nproc)"
 

@@ -4,7 +4,7 @@
 #   win64   x86_64-w64-mingw32: the 64-bit twin StudyFence-x64.exe and its Windows-side tests
 #   build_dir NAME                  the folder of a build
 #   build_configure NAME            configures it (once; later calls only check)
-#   build_targets NAME [TARGET...]  builds those targets, or everything
+#   build_targets NAME [TARGET...]  builds those targets, or everything (BUILD_NICE=1: niced)
 #   program_exe NAME                the program's file name in a Windows build
 #   program_setup NAME              the file name of that build's installer
 
@@ -48,10 +48,13 @@ build_targets() {
   local targets=()
   local target
   for target in "$@"; do targets+=(--target "$target"); done
+  # BUILD_NICE=1: at a lower priority, beside tests whose waits are timed.
+  local nice=()
+  [[ ${BUILD_NICE:-0} == 1 ]] && nice=(nice -n 10)
   echo "Building the $(build_title "$name") in $dir" >&2
   step_run "building the $(build_title "$name")" \
     "the compiler's messages are in the log named above; mend the code or the build files and run again" \
-    "$dir.build.log" cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+    "$dir.build.log" "${nice[@]}" cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
 
 program_exe() {

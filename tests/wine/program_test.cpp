@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "RegExe.h"
 #include "settings/PasswordHash.h"
+#include "support/CopyElsewhere.h"
 #include "support/Service.h"
 #include "support/TestBed.h"
 #include "support/Tray.h"
@@ -22,7 +22,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testbed::Poll;
 using testbed::Process;
 using testbed::WaitUntil;
 
@@ -43,30 +42,7 @@ bool Visible(HWND hwnd) {
   return hwnd != nullptr && IsWindowVisible(hwnd);
 }
 
-// A copy of a stand-in in a folder of its own under the temporary folder, removed with the object:
-// a program that does not lie in the meeting program's folder.
-class CopyElsewhere {
- public:
-  CopyElsewhere(const wchar_t* exe, const wchar_t* folderName) {
-    wchar_t temp[MAX_PATH];
-    folder_ = std::filesystem::path(std::wstring(temp, GetTempPathW(MAX_PATH, temp))) / folderName;
-    std::filesystem::create_directories(folder_);
-    path_ = folder_ / exe;
-    std::filesystem::copy_file(Exe(exe), path_, std::filesystem::copy_options::overwrite_existing);
-  }
-  ~CopyElsewhere() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  CopyElsewhere(const CopyElsewhere&) = delete;
-  CopyElsewhere& operator=(const CopyElsewhere&) = delete;
-
-  std::wstring Path() const { return path_.wstring(); }
-
- private:
-  std::filesystem::path folder_;
-  std::filesystem::path path_;
-};
+using testbed::CopyElsewhere;
 
 class ProgramTest : public testing::Test {
  protected:
@@ -614,107 +590,6 @@ TEST_F(LockedScreenTest, LockWithoutMeetingOff_NothingCovered) {
   StartProgram();
   // Five ticks.
   EXPECT_FALSE(WaitUntil([&] { return !Uncovered(); }, 1s));
-}
-
-// --- the timetable --------------------------------------------------------------------------
-
-class LessonTest : public LockedScreenTest {
- protected:
-  using Clock = std::chrono::steady_clock;
-
-  // One lesson of one minute today, no lead time: from the first whole minute at least `ahead`
-  // away, so that the test sees the PC free first. Answers when it starts.
-  Clock::time_point StoreLessonSoon(std::chrono::seconds ahead) {
-    while (true) {
-      SYSTEMTIME now{};
-      GetLocalTime(&now);
-      const int second = (now.wHour * 60 + now.wMinute) * 60 + now.wSecond;
-      const int start = (second + static_cast<int>(ahead.count()) + 59) / 60;
-      // A lesson ends on the day it starts: too near midnight, the next day's first minutes do.
-      if (start + 1 >= 24 * 60) {
-        Sleep(5000);
-        continue;
-      }
-      const int weekday = now.wDayOfWeek == 0 ? 7 : now.wDayOfWeek;
-      wchar_t line[32];
-      swprintf(line, 32, L"%d %02d:%02d-%02d:%02d", weekday, start / 60, start % 60,
-               (start + 1) / 60, (start + 1) % 60);
-      const std::wstring lines = std::wstring(line) + L'\0' + L'\0';
-      const DWORD lead = 0;
-      EXPECT_TRUE(testbed::StoreValue(L"timetable", REG_MULTI_SZ, lines.data(),
-                                      static_cast<DWORD>(lines.size() * sizeof(wchar_t))));
-      EXPECT_TRUE(testbed::StoreValue(L"leadMinutes", REG_DWORD, &lead, sizeof lead));
-      const auto untilStart =
-          std::chrono::milliseconds(start * 60'000LL - second * 1000LL - now.wMilliseconds);
-      return Clock::now() + untilStart;
-    }
-  }
-  void StoreMeetingPath(const std::wstring& path) {
-    EXPECT_TRUE(testbed::StoreValue(L"meetingPath", REG_SZ, path.c_str(),
-                                    static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))));
-  }
-};
-
-TEST_F(LessonTest, FreeBeforeTheLesson_OpenedAndPinnedAtItsStart_ReleasedAtItsEnd) {
-  testbed::StoreDigest(kStored);
-  StoreMeetingPath(Exe(L"meeting_standin.exe"));
-  const auto start = StoreLessonSoon(15s);
-  const auto end = start + 60s;
-  Process meeting;
-  HWND meetingWindow = StartMeeting(meeting);
-  ASSERT_NE(meetingWindow, nullptr);
-  const CopyElsewhere other(L"taskmgr_standin.exe", L"otherprogram");
-  Process program(other.Path(), L"--class Notepad");
-  HWND window = nullptr;
-  ASSERT_TRUE(WaitUntil(
-      [&] { return (window = testbed::FindProcessWindow(program.Id(), L"Notepad")) != nullptr; }));
-  StartProgram();
-
-  // Before the lesson: another program in front stays, the meeting window is neither pinned nor
-  // maximised, and nothing is locked once it is closed.
-  SetForegroundWindow(window);
-  testbed::Pump(1500ms);
-  EXPECT_FALSE(IsIconic(window));
-  EXPECT_FALSE(testbed::IsTopmost(meetingWindow));
-  EXPECT_FALSE(testbed::CoversScreen(meetingWindow));
-  meeting.Kill();
-  EXPECT_FALSE(WaitUntil([&] { return !Uncovered(); }, 1500ms)) << "locked before the lesson";
-  ASSERT_LT(Clock::now(), start - 1s) << "too slow a start to see the PC before the lesson";
-
-  // At the start the guard opens the meeting program itself, and guards its window.
-  HWND opened = nullptr;
-  ASSERT_TRUE(
-      WaitUntil([&] { return (opened = FindWindowW(L"MeetingStandIn", nullptr)); },
-                std::chrono::duration_cast<std::chrono::milliseconds>(start - Clock::now()) + 15s))
-      << "the meeting program was not opened";
-  EXPECT_GT(Clock::now(), start - 1s) << "opened before the lesson";
-  DWORD openedId = 0;
-  GetWindowThreadProcessId(opened, &openedId);
-  EXPECT_TRUE(WaitUntil([&] { return testbed::CoversScreen(opened); })) << "not maximised";
-  // Put away when the lesson's locked screen came; the child brings it back, and again should
-  // the new meeting window take the front after that, until the meeting window goes above it.
-  EXPECT_TRUE(WaitUntil([&] {
-    if (testbed::IsTopmost(opened))
-      return true;
-    if (GetForegroundWindow() != window) {
-      ShowWindow(window, SW_RESTORE);
-      SetForegroundWindow(window);
-    }
-    return false;
-  })) << "not pinned in the lesson";
-  EXPECT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; })) << "not put away";
-
-  // Pinned to the end of the lesson, then let go, the program still there with its icon.
-  EXPECT_FALSE(
-      WaitUntil([&] { return !testbed::IsTopmost(opened); },
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - 2s - Clock::now())))
-      << "let go during the lesson";
-  EXPECT_TRUE(WaitUntil([&] { return !testbed::IsTopmost(opened); }, 15s)) << "never let go";
-  EXPECT_GT(Clock::now(), end - 1s);
-  EXPECT_TRUE(guard_.Running());
-  EXPECT_FALSE(testbed::WineTrayIcons().empty());
-  testbed::EndProcess(openedId);
-  EXPECT_FALSE(WaitUntil([&] { return !Uncovered(); }, 1500ms)) << "locked after the lesson";
 }
 
 }  // namespace

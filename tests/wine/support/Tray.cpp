@@ -1,9 +1,12 @@
 #include "support/Tray.h"
 
+#include <commctrl.h>
+
 #include <string>
 
 #include "support/TestBed.h"
 #include "support/Xdotool.h"
+#include "winapi/Win32Handles.h"
 
 namespace testbed {
 
@@ -35,7 +38,82 @@ BOOL CALLBACK MatchMenu(HWND hwnd, LPARAM param) {
   return FALSE;
 }
 
+constexpr wchar_t kTooltipClass[] = L"tooltips_class32";
+
+BOOL CALLBACK CollectTooltip(HWND hwnd, LPARAM param) {
+  if (HasClass(hwnd, kTooltipClass))
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+  return TRUE;
+}
+
+// A page in another process, for messages whose structures must lie in the receiver's memory.
+class RemotePage {
+ public:
+  explicit RemotePage(HANDLE process)
+      : process_(process),
+        base_(static_cast<char*>(
+            VirtualAllocEx(process, nullptr, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))) {}
+  ~RemotePage() {
+    if (base_ != nullptr)
+      VirtualFreeEx(process_, base_, 0, MEM_RELEASE);
+  }
+  RemotePage(const RemotePage&) = delete;
+  RemotePage& operator=(const RemotePage&) = delete;
+
+  static constexpr SIZE_T kSize = 4096;
+  static constexpr SIZE_T kTextOffset = 1024;
+  char* Base() const { return base_; }
+  bool Write(SIZE_T offset, const void* data, SIZE_T bytes) {
+    return WriteProcessMemory(process_, base_ + offset, data, bytes, nullptr) != FALSE;
+  }
+  bool Read(SIZE_T offset, void* data, SIZE_T bytes) {
+    return ReadProcessMemory(process_, base_ + offset, data, bytes, nullptr) != FALSE;
+  }
+
+ private:
+  HANDLE process_;
+  char* base_;
+};
+
+// The text of each tool of a tooltip window of another process.
+void ReadTooltipTexts(HWND tooltip, std::vector<std::wstring>& texts) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tooltip, &pid);
+  winapi::UniqueHandle process(
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+  if (!process)
+    return;
+  RemotePage page(process.get());
+  if (page.Base() == nullptr)
+    return;
+  const auto tools = static_cast<int>(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0));
+  for (int i = 0; i < tools; ++i) {
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    if (!page.Write(0, &info, sizeof info) ||
+        !SendMessageW(tooltip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(page.Base())) ||
+        !page.Read(0, &info, sizeof info))
+      continue;
+    info.lpszText = reinterpret_cast<wchar_t*>(page.Base() + RemotePage::kTextOffset);
+    wchar_t text[256] = {};
+    if (!page.Write(0, &info, sizeof info))
+      continue;
+    SendMessageW(tooltip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(page.Base()));
+    if (page.Read(RemotePage::kTextOffset, text, sizeof text - sizeof(wchar_t)))
+      texts.emplace_back(text);
+  }
+}
+
 }  // namespace
+
+std::vector<std::wstring> WineTrayHints() {
+  std::vector<HWND> tooltips;
+  EnumWindows(&CollectTooltip, reinterpret_cast<LPARAM>(&tooltips));
+  std::vector<std::wstring> hints;
+  for (HWND tooltip : tooltips)
+    ReadTooltipTexts(tooltip, hints);
+  return hints;
+}
 
 bool HasClass(HWND hwnd, const wchar_t* className) {
   wchar_t name[64] = {};

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace testbed {
@@ -19,6 +20,9 @@ bool HasClass(HWND hwnd, const wchar_t* className);
 void RaiseWineTray();
 // The visible icons in Wine's tray window, in its order.
 std::vector<HWND> WineTrayIcons();
+// The hints of the icons as Wine's tray shows them on hover: the texts of its tooltip windows,
+// read from the tray's process (which a click-free test has no other way to ask).
+std::vector<std::wstring> WineTrayHints();
 // A real click at a screen point. Wine starts the Unix program but hands back no process handle to
 // wait on, so callers wait for the click's effect instead.
 bool XdotoolClick(POINT at, int button);
