@@ -74,11 +74,7 @@ class LessonTest : public testing::Test {
       wchar_t line[32];
       swprintf(line, 32, L"%d %02d:%02d-%02d:%02d", weekday, start / 60, start % 60,
                (start + 1) / 60, (start + 1) % 60);
-      const std::wstring lines = std::wstring(line) + L'\0' + L'\0';
-      const DWORD lead = 0;
-      EXPECT_TRUE(testbed::StoreValue(L"timetable", REG_MULTI_SZ, lines.data(),
-                                      static_cast<DWORD>(lines.size() * sizeof(wchar_t))));
-      EXPECT_TRUE(testbed::StoreValue(L"leadMinutes", REG_DWORD, &lead, sizeof lead));
+      EXPECT_TRUE(testbed::StoreTimetable({line}, 0));
       const auto untilStart =
           std::chrono::milliseconds(start * 60'000LL - second * 1000LL - now.wMilliseconds);
       constexpr const wchar_t* kDays[] = {L"周一", L"周二", L"周三", L"周四",

@@ -273,6 +273,37 @@ TEST_F(ProgramTest, Exit_RightPassword_EndsWithZero_IconGone_MeetingReleasedButM
   EXPECT_EQ(next.WaitForExit(1500ms), static_cast<DWORD>(STILL_ACTIVE));
 }
 
+// With a timetable, the exit during a lesson ends the lesson, not the program: the meeting window
+// let go, nothing locked once it is closed, the icon there and naming the next lesson.
+TEST_F(ProgramTest, ExitDuringALesson_EndsTheLessonOnly) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  const int today = now.wDayOfWeek == 0 ? 7 : now.wDayOfWeek;
+  const int tomorrow = today % 7 + 1;
+  // A lesson now at any time of the day: tomorrow's lead time covers today's last minutes.
+  ASSERT_TRUE(testbed::StoreTimetable(
+      {std::to_wstring(today) + L" 00:00-23:59", std::to_wstring(tomorrow) + L" 00:00-00:30"}, 5));
+  Process meeting;
+  HWND meetingWindow = StartMeeting(meeting);
+  Start(/*withPassword=*/true);
+  ASSERT_TRUE(WaitUntil([&] { return testbed::IsTopmost(meetingWindow); }));
+
+  Choose(Item::Exit);
+  AnswerPrompt(kPassword);
+  EXPECT_TRUE(WaitUntil([&] { return !testbed::IsTopmost(meetingWindow); }));
+  EXPECT_EQ(guard_.WaitForExit(1s), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_TRUE(WaitUntil([] {
+    for (const std::wstring& hint : testbed::WineTrayHints()) {
+      if (hint.starts_with(L"下节课：") && hint.ends_with(L" 00:00"))
+        return true;
+    }
+    return false;
+  }));
+  meeting.Kill();
+  EXPECT_FALSE(WaitUntil([&] { return Visible(Window(L"TStudyFenceCover")); }, 1500ms))
+      << "locked after the lesson was ended";
+}
+
 TEST_F(ProgramTest, Exit_WrongPassword_LeavesEverythingRunning) {
   Process meeting;
   HWND meetingWindow = StartMeeting(meeting);

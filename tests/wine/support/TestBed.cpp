@@ -176,6 +176,16 @@ bool StoreValue(const wchar_t* name, DWORD type, const void* data, DWORD bytes) 
          ERROR_SUCCESS;
 }
 
+bool StoreTimetable(const std::vector<std::wstring>& lines, DWORD leadMinutes) {
+  std::wstring data;
+  for (const std::wstring& line : lines)
+    data += line + L'\0';
+  data += L'\0';
+  return StoreValue(L"timetable", REG_MULTI_SZ, data.data(),
+                    static_cast<DWORD>(data.size() * sizeof(wchar_t))) &&
+         StoreValue(L"leadMinutes", REG_DWORD, &leadMinutes, sizeof leadMinutes);
+}
+
 void StoreDigest(const wchar_t* digest) {
   const DWORD bytes = static_cast<DWORD>((lstrlenW(digest) + 1) * sizeof(wchar_t));
   StoreValue(L"password", REG_SZ, digest, bytes);

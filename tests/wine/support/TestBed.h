@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ProgramFile.h"
 #include "winapi/Win32Handles.h"
@@ -105,6 +106,9 @@ void StorePerUserDigest(const wchar_t* digest);
 // Stores whether the screens lock while no meeting window exists (missing means they do). Tests
 // about something else that run no meeting stand-in turn it off.
 void StoreLockWithoutMeeting(bool lock);
+
+// Stores the timetable's strings and its lead time, as the setup dialog saves them.
+bool StoreTimetable(const std::vector<std::wstring>& lines, DWORD leadMinutes);
 
 // Removes the stored settings, protected and per-user, so the program starts as on a fresh PC.
 void ClearSettings();
