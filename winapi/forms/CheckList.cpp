@@ -1,6 +1,6 @@
 #include "winapi/forms/CheckList.h"
 
-#include <commctrl.h>
+#include "winapi/forms/ListViewClass.h"
 
 namespace forms {
 
@@ -9,13 +9,6 @@ namespace {
 // The state images that LVS_EX_CHECKBOXES gives every line: 1 a clear box, 2 a ticked one.
 constexpr UINT kClearBox = 1;
 constexpr UINT kTickedBox = 2;
-
-// The list view's window class exists only once the common controls are told to register it.
-const wchar_t* ListViewClass() {
-  INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&classes);
-  return WC_LISTVIEWW;
-}
 
 }  // namespace
 

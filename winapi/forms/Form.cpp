@@ -40,6 +40,36 @@ BOOL CALLBACK DisableOne(HWND hwnd, LPARAM param) {
       TRUE);
 }
 
+// The innermost enabled window of this thread that the owner owns, directly or through others:
+// a message box over a file chooser over the form, say.
+struct OwnedWindowSearch {
+  HWND owner;
+  int depth;
+  HWND found;
+};
+
+BOOL CALLBACK FindInnermostOwned(HWND hwnd, LPARAM param) {
+  auto* search = reinterpret_cast<OwnedWindowSearch*>(param);
+  return ContainErrors(
+      [&] {
+        if (!IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd))
+          return TRUE;
+        int depth = 1;
+        for (HWND up = GetWindow(hwnd, GW_OWNER); up != nullptr; up = GetWindow(up, GW_OWNER)) {
+          if (up == search->owner) {
+            if (depth > search->depth) {
+              search->depth = depth;
+              search->found = hwnd;
+            }
+            break;
+          }
+          ++depth;
+        }
+        return TRUE;
+      },
+      TRUE);
+}
+
 }  // namespace
 
 void Form::CreateForm(const FormDesign& design) {
@@ -68,7 +98,7 @@ void Form::CreateForm(const FormDesign& design) {
   args.style = style;
   args.exStyle = exStyle;
   args.bounds = {left, top, left + width, top + height};
-  args.parent = app_.Handle();
+  args.parent = design.owner != nullptr ? design.owner : app_.Handle();
   args.background = design.background;
   CreateHandle(args);
   CreateControls();
@@ -125,6 +155,15 @@ void Form::Activated() {
     if (first != nullptr)
       SetFocus(first);
   }
+}
+
+HWND Form::ModalOwnedWindow() const {
+  if (IsWindowEnabled(Handle()))
+    return nullptr;
+  // Not GetLastActivePopup: once the form itself was activated, Wine answers the form.
+  OwnedWindowSearch search{Handle(), 0, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), &FindInnermostOwned, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 void Form::Show() {
@@ -198,6 +237,14 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) {
+        // Disabled by a window it owns that is modal to it (a file chooser, an editor of its
+        // own), the form hands the activation on to that window, as Windows does for a click:
+        // activated by a SetWindowPos (the guard raises the setup dialog at every tick), it would
+        // otherwise keep the keyboard from the window that takes the input.
+        if (HWND modal = ModalOwnedWindow(); modal != nullptr) {
+          SetActiveWindow(modal);
+          return 0;
+        }
         Activated();
         return 0;
       }

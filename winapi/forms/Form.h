@@ -38,6 +38,9 @@ struct FormDesign {
   const wchar_t* fontFace = L"Tahoma";
   int fontHeight = -11;
   bool stayOnTop = false;
+  // The window that owns this form's window: the form stays above it in the z-order, and is
+  // destroyed with it. Null: the application's window.
+  HWND owner = nullptr;
   // A window of its own in the taskbar, which can be minimised there; only for a program whose
   // application window does not carry the button.
   bool taskbarButton = false;
@@ -85,6 +88,8 @@ class Form : public Window {
   void CreateControls();
   void DialogKey(UINT key);
   void Activated();
+  // The enabled window it owns that keeps this form disabled, if any.
+  HWND ModalOwnedWindow() const;
 
   void HideApplicationWindow();
 
