@@ -40,6 +40,8 @@ const wchar_t* WhatFailed(SaveStep step) {
       return L"允许程序列表保存失败";
     case SaveStep::GuardedAccounts:
       return L"守护账户列表保存失败";
+    case SaveStep::Timetable:
+      return L"课程表保存失败";
     case SaveStep::Password:
       break;
   }
@@ -77,8 +79,8 @@ bool ServiceStartsTheGuard(const AutostartPlatform& platform) {
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lockWithoutMeeting,
                        const ProgramsToSave& programs,
                        const std::vector<std::wstring>& guardedAccounts,
-                       settings::Settings& settings, const AutostartPlatform& platform,
-                       DigestFunction digestOf) {
+                       const TimetableToSave& timetable, settings::Settings& settings,
+                       const AutostartPlatform& platform, DigestFunction digestOf) {
   if (password.empty())
     return kStatusPasswordEmpty;
   if (!IsPrintableAscii(password))
@@ -116,6 +118,12 @@ std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lock
     step = SaveStep::GuardedAccounts;
     if (settings.GuardedAccounts() != guardedAccounts)
       settings.SaveGuardedAccounts(guardedAccounts);
+    // Both in one step, each only when it differs from the one in force.
+    step = SaveStep::Timetable;
+    if (timetable.lines != settings.Timetable())
+      settings.SaveTimetable(timetable.lines);
+    if (timetable.leadMinutes != settings.LeadMinutes())
+      settings.SaveLeadMinutes(timetable.leadMinutes);
     step = SaveStep::Password;
     settings.SavePassword(digest);
     return kStatusSaved;

@@ -1,7 +1,7 @@
 // What the setup dialog's Save button does once the status line reads "saving": check the entry,
-// change the autostart entry, store the lock setting, the programs, the guarded accounts and the
-// password, in that order, each taken into the settings in force only once stored. Answers the
-// status line's new text.
+// change the autostart entry, store the lock setting, the programs, the guarded accounts, the
+// timetable with its lead time and the password, in that order, each taken into the settings in
+// force only once stored. Answers the status line's new text.
 #pragma once
 
 #include <optional>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/ProgramChoices.h"
+#include "dialogs/TimetableChoices.h"
 #include "settings/PasswordHash.h"
 #include "settings/Settings.h"
 #include "winapi/FileSecurity.h"
@@ -37,6 +38,7 @@ enum class SaveStep {
   MeetingPath,
   AllowedPrograms,
   GuardedAccounts,
+  Timetable,
   Password
 };
 
@@ -64,12 +66,13 @@ struct AutostartPlatform {
 bool ServiceStartsTheGuard(const AutostartPlatform& platform);
 
 // The entry is checked as before for every save: without a password nothing is stored, the
-// programs and accounts included (the parent's choices stay in the dialog for the next try).
-// `guardedAccounts` is the whole list to store, as AccountChoices::ToSave gives it.
+// programs, accounts and timetable included (the parent's choices stay in the dialog for the next
+// try). `guardedAccounts` is the whole list to store, as AccountChoices::ToSave gives it.
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lockWithoutMeeting,
                        const ProgramsToSave& programs,
                        const std::vector<std::wstring>& guardedAccounts,
-                       settings::Settings& settings, const AutostartPlatform& platform,
+                       const TimetableToSave& timetable, settings::Settings& settings,
+                       const AutostartPlatform& platform,
                        DigestFunction digestOf = settings::HashPassword);
 
 }  // namespace dialogs

@@ -44,16 +44,16 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
                           .items = {kMeetingProgram},
                           .itemIndex = 0}),
       btSave(*this,
-             {.caption = L"保存", .bounds = {269, 309, 75, 25}, .tabOrder = 6, .isDefault = true}),
+             {.caption = L"保存", .bounds = {269, 309, 75, 25}, .tabOrder = 7, .isDefault = true}),
       btCancel(*this,
-               {.caption = L"关闭", .bounds = {371, 309, 75, 25}, .tabOrder = 7, .isCancel = true}),
+               {.caption = L"关闭", .bounds = {371, 309, 75, 25}, .tabOrder = 8, .isCancel = true}),
       chkStartup(
           *this,
-          {.caption = L"开机启动", .bounds = {122, 203, 97, 17}, .tabOrder = 8, .checked = true}),
+          {.caption = L"开机启动", .bounds = {122, 203, 97, 17}, .tabOrder = 9, .checked = true}),
       // In the row of 开机启动, its right edge on the fields'.
       chkLockWithoutMeeting(*this, {.caption = L"无会议时锁屏",
                                     .bounds = {349, 203, 97, 17},
-                                    .tabOrder = 9,
+                                    .tabOrder = 10,
                                     .checked = settings.LockWithoutMeeting()}),
       // Under the meeting program's name, where its file is; read-only, changed only by 选择….
       txtMeetingPath(*this, {.bounds = {122, 87, 264, 20}, .readOnly = true}),
@@ -65,12 +65,15 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
       // Under the boxes, as wide as the fields; its label one character longer than the others,
       // so it starts further left and its colon lines up with theirs.
       lblAccounts(*this, {.caption = L"守护的账户：", .bounds = {44, 234, 72, 12}}),
-      lstAccounts(*this, {.bounds = {122, 231, 324, 60}, .tabOrder = 10}),
+      lstAccounts(*this, {.bounds = {122, 231, 324, 60}, .tabOrder = 11}),
+      // In the row of 保存 and 关闭, its left edge on the fields'; before them in the tab order.
+      btTimetable(*this, {.caption = L"课程表", .bounds = {122, 309, 75, 25}, .tabOrder = 6}),
       settings_(settings),
       platform_(platform),
       chooser_(chooser),
       programs_(chooser, platform.files),
       accounts_(accounts),
+      timetable_(TimetableInForce(settings)),
       idle_(idleTimeoutMs) {
   btSave.OnClick = [this] { btSaveClick(); };
   btSave.OnExit = [this] { btSaveExit(); };
@@ -78,8 +81,10 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
   btChooseMeeting.OnClick = [this] { btChooseMeetingClick(); };
   btAddAllowed.OnClick = [this] { btAddAllowedClick(); };
   btRemoveAllowed.OnClick = [this] { btRemoveAllowedClick(); };
+  btTimetable.OnClick = [this] { btTimetableClick(); };
   CreateForm(Design());
   FormCreate();
+  timetableEditor_ = std::make_unique<TFrmTimetable>(app, Handle());
   ShowStartup();
   programs_.ShowInForce(settings_);
   ShowPrograms();
@@ -88,8 +93,10 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
 }
 
 void TFrmSetup::ShowSettingsInForce() {
-  // A new visit while a chooser of the last one is open (the tray stays usable) starts afresh.
+  // A new visit while a chooser or the editor of the last one is open (the tray stays usable)
+  // starts afresh.
   chooser_.CloseOver(Handle());
+  timetableEditor_->Close();
   lblInfo.SetCaption(L"");
   txtPassword.SetText(L"");
   chkStartup.SetChecked(settings::IsAutoRunRegistered(platform_.registry, platform_.system));
@@ -99,6 +106,7 @@ void TFrmSetup::ShowSettingsInForce() {
   ShowPrograms();
   accounts_.ShowInForce(settings_);
   ShowAccounts();
+  timetable_ = TimetableInForce(settings_);
 }
 
 void TFrmSetup::ShowStartup() {
@@ -129,8 +137,9 @@ void TFrmSetup::FormShow() {
 
 void TFrmSetup::FormClose() {
   // Before the dialog goes: a chooser left open would be a file manager with this program's
-  // rights while the guard runs again.
+  // rights while the guard runs again, and the editor must not outlast the dialog it serves.
   chooser_.CloseOver(Handle());
+  timetableEditor_->Close();
   idleTimer_.reset();
   TGuardedForm::FormClose();
 }
@@ -152,7 +161,7 @@ void TFrmSetup::btSaveClick() {
     accounts_.SetTicked(i, lstAccounts.Checked(static_cast<int>(i)));
   lblInfo.SetCaption(SaveSetup(txtPassword.Text(), chkStartup.Checked(),
                                chkLockWithoutMeeting.Checked(), programs_.ToSave(),
-                               accounts_.ToSave(), settings_, platform_));
+                               accounts_.ToSave(), timetable_, settings_, platform_));
 }
 
 void TFrmSetup::btChooseMeetingClick() {
@@ -163,6 +172,17 @@ void TFrmSetup::btChooseMeetingClick() {
 void TFrmSetup::btAddAllowedClick() {
   lblInfo.SetCaption(programs_.AddAllowed(Handle()));
   ShowPrograms();
+}
+
+void TFrmSetup::btTimetableClick() {
+  lblInfo.SetCaption(L"");
+  // Returns once the editor closes; a dialog closed meanwhile gets nothing.
+  const std::optional<TimetableToSave> edited = timetableEditor_->Edit(timetable_);
+  if (!edited)
+    return;
+  timetable_ = *edited;
+  if (timetable_ != TimetableInForce(settings_))
+    lblInfo.SetCaption(kStatusTimetableChanged);
 }
 
 void TFrmSetup::btRemoveAllowedClick() {

@@ -1,9 +1,10 @@
 // FrmSetup: the parent's settings window, shown non-modally and always on top. Save sets the
 // unlock password, the start-at-boot choice, whether the screens lock without a meeting window,
-// the meeting program's path, the other programs allowed in front and the accounts the service
-// guards, and reports on the status line. Left without input for five minutes, it closes itself
-// (and any file chooser open over it), so that a dialog left open is not an unguarded PC for the
-// rest of the day.
+// the meeting program's path, the other programs allowed in front, the accounts the service
+// guards and the timetable (edited in a window of its own, 课程表), and reports on the status
+// line. Left without input for five minutes, it closes itself (and any file chooser or timetable
+// editor open over it), so that a dialog left open is not an unguarded PC for the rest of the
+// day.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include "dialogs/IdleWatch.h"
 #include "dialogs/ProgramChoices.h"
 #include "dialogs/SetupSave.h"
+#include "dialogs/TimetableChoices.h"
+#include "dialogs/UFrmTimetable.h"
 #include "settings/Settings.h"
 #include "winapi/FileChooser.h"
 #include "winapi/LocalAccounts.h"
@@ -53,10 +56,14 @@ class TFrmSetup final : public TGuardedForm {
   forms::TButton btRemoveAllowed;
   forms::TLabel lblAccounts;
   forms::TCheckList lstAccounts;
+  forms::TButton btTimetable;
 
-  // For a visit from the tray menu: empty fields, and the boxes, programs and accounts as things
-  // are now (what an unsaved earlier visit left chosen is not what is in force).
+  // For a visit from the tray menu: empty fields, and the boxes, programs, accounts and timetable
+  // as things are now (what an unsaved earlier visit left chosen is not what is in force).
   void ShowSettingsInForce();
+
+  // Made with the dialog, as its own window's.
+  TFrmTimetable& TimetableEditor() { return *timetableEditor_; }
 
  protected:
   void FormShow() override;
@@ -70,6 +77,7 @@ class TFrmSetup final : public TGuardedForm {
   void btChooseMeetingClick();
   void btAddAllowedClick();
   void btRemoveAllowedClick();
+  void btTimetableClick();
   void ShowPrograms();
   void ShowAccounts();
   // Ticked and greyed while the service starts the guard, which the box then stands for.
@@ -81,6 +89,9 @@ class TFrmSetup final : public TGuardedForm {
   winapi::FileChooser& chooser_;
   ProgramChoices programs_;
   AccountChoices accounts_;
+  // What the editor last handed over, or the timetable in force.
+  TimetableToSave timetable_;
+  std::unique_ptr<TFrmTimetable> timetableEditor_;
   IdleWatch idle_;
   std::unique_ptr<forms::TTimer> idleTimer_;
 };

@@ -1,7 +1,7 @@
 // The setup dialog's Save steps against an in-memory registry: the status line for each outcome and
-// what is stored, autostart, lock setting, programs, guarded accounts and password, in the order
-// the steps run; the programs as the parent picks them with a staged file chooser; and the
-// accounts' ticks as the setup proposes them.
+// what is stored, autostart, lock setting, programs, guarded accounts, timetable and password, in
+// the order the steps run; the programs as the parent picks them with a staged file chooser; the
+// accounts' ticks as the setup proposes them; and the timetable as the parent edits it.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -12,6 +12,7 @@
 #include "dialogs/IdleWatch.h"
 #include "dialogs/ProgramChoices.h"
 #include "dialogs/SetupSave.h"
+#include "dialogs/TimetableChoices.h"
 #include "fakes/FakeFileSecurity.h"
 #include "fakes/FakeLocalAccounts.h"
 #include "fakes/FakeRegistry.h"
@@ -155,7 +156,7 @@ TEST_P(SetupSaveTest, SaveSetup_ReportsAndStoresInOrder) {
   registry.armed = true;
 
   // Unticked, the opposite of what is in force, so that taking it over shows.
-  EXPECT_EQ(dialogs::SaveSetup(c.password, c.startAtBoot, false, {}, {}, inForce,
+  EXPECT_EQ(dialogs::SaveSetup(c.password, c.startAtBoot, false, {}, {}, {}, inForce,
                                {registry, system_, tasks_, files_}),
             c.status);
 
@@ -275,7 +276,8 @@ TEST(SetupSaveOrderTest, RefusedPassword_TouchesNoRegistryKey) {
   fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
   for (const wchar_t* password : {L"", L"密码ab"}) {
     dialogs::SaveSetup(password, true, true, {L"C:\\WeMeet\\wemeetapp.exe", {L"C:\\Apps\\a.exe"}},
-                       {L"S-1-5-21-1-2-3-1001"}, inForce, {registry, system, tasks, files});
+                       {L"S-1-5-21-1-2-3-1001"}, {{L"1-5 08:00-08:45"}, 10}, inForce,
+                       {registry, system, tasks, files});
   }
   EXPECT_TRUE(registry.opens.empty());
 }
@@ -292,7 +294,7 @@ TEST(SetupSaveOrderTest, DigestFails_FailureTextAndNothingTouched) {
     throw winapi::Win32Error(87, "converting the password");
   };
 
-  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, true, {}, {}, inForce,
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, true, {}, {}, {}, inForce,
                                {registry, system, tasks, files}, failingDigest),
             L"密码加密失败（错误 87）");
   EXPECT_TRUE(registry.opens.empty());
@@ -307,7 +309,8 @@ TEST(SetupSaveOrderTest, AutostartThenLockSettingThenAccountsThenPassword_AllInT
   fakes::FakeSystemApi system;
   fakes::FakeTaskScheduler tasks;
   fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
-  dialogs::SaveSetup(L"newpass", true, false, {}, {}, inForce, {registry, system, tasks, files});
+  dialogs::SaveSetup(L"newpass", true, false, {}, {}, {}, inForce,
+                     {registry, system, tasks, files});
 
   ASSERT_EQ(registry.opens.size(), 4u);
   EXPECT_EQ(registry.opens[0].path, settings::kRunKey64);
@@ -371,7 +374,7 @@ TEST_P(SetupSaveDeniedFromTest, LaterStepsNotDone_PasswordKept) {
   settings::Settings inForce(registry);
   inForce.Load();
 
-  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, false, {}, {}, inForce,
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", true, false, {}, {}, {}, inForce,
                                {registry, system, tasks, files}),
             dialogs::kStatusRunAsAdmin);
   EXPECT_EQ(inForce.Password(), kOldDigest);
@@ -439,7 +442,7 @@ TEST_P(ProgramsSaveTest, SaveSetup_StoresTheProgramsBeforeThePassword) {
   fakes::FakeTaskScheduler tasks;
   fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
 
-  EXPECT_EQ(dialogs::SaveSetup(L"newpass", false, true, c.programs, {}, inForce,
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", false, true, c.programs, {}, {}, inForce,
                                {registry, system, tasks, files}),
             c.status);
   EXPECT_EQ(inForce.MeetingPath(), c.meetingPath);
@@ -837,7 +840,7 @@ TEST_P(AccountsSaveTest, SaveSetup_StoresTheAccountsBeforeThePassword) {
   fakes::FakeTaskScheduler tasks;
   fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
 
-  EXPECT_EQ(dialogs::SaveSetup(L"newpass", false, true, {}, c.toSave, inForce,
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", false, true, {}, c.toSave, {}, inForce,
                                {registry, system, tasks, files}),
             c.status);
   EXPECT_EQ(inForce.GuardedAccounts(), c.afterwards);
@@ -886,6 +889,240 @@ INSTANTIATE_TEST_SUITE_P(
                          1,
                          L"密码保存失败（错误 1021）",
                          Sids{kChildSid}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the timetable ------------------------------------------------------------------------------
+
+using Lines = std::vector<std::wstring>;
+using dialogs::TimetableRow;
+
+struct RowCase {
+  const char* name;
+  std::wstring line;
+  TimetableRow row;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TimetableRowTest : public testing::TestWithParam<RowCase> {};
+
+TEST_P(TimetableRowTest, RowOf_ShowsTheLessonOrTheStringAndWhyItIsNone) {
+  EXPECT_EQ(dialogs::RowOf(GetParam().line), GetParam().row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TimetableRowTest,
+    testing::Values(
+        RowCase{"Lesson", L"1-5 08:00-08:45", {L"1-5", L"08:00", L"08:45", false}},
+        // Shown in the shortest form; the string itself is kept as it was written.
+        RowCase{"LessonWrittenLong", L"1,2,3,4,5 8:00-8:45", {L"1-5", L"08:00", L"08:45", false}},
+        RowCase{"WeekdayEight",
+                L"8 08:00-08:45",
+                {L"8 08:00-08:45", dialogs::kRowInvalid, dialogs::kRowDaysFault, true}},
+        RowCase{
+            "NoTimes", L"hello", {L"hello", dialogs::kRowInvalid, dialogs::kRowDaysFault, true}},
+        RowCase{"MinutesOutOfRange",
+                L"1-5 08:00-08:60",
+                {L"1-5 08:00-08:60", dialogs::kRowInvalid, dialogs::kRowTimeFault, true}},
+        RowCase{"AcrossMidnight",
+                L"6,7 23:00-01:00",
+                {L"6,7 23:00-01:00", dialogs::kRowInvalid, dialogs::kRowEndFault, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+constexpr wchar_t kWeekdayLesson[] = L"1-5 08:00-08:45";
+constexpr wchar_t kFaultyLine[] = L"8 08:00-08:45";
+constexpr wchar_t kWeekendLesson[] = L"6,7 19:00-19:40";
+
+const dialogs::TimetableToSave kEdited{{kWeekdayLesson, kFaultyLine, kWeekendLesson}, 10};
+
+struct AddCase {
+  const char* name;
+  std::wstring days;
+  std::wstring start;
+  std::wstring end;
+  std::wstring status;
+  Lines lines;  // afterwards
+};
+
+void PrintTo(const AddCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TimetableAddTest : public testing::TestWithParam<AddCase> {};
+
+TEST_P(TimetableAddTest, Add_AtTheEndInTheStoredForm_OrRefusedWithWhy) {
+  const AddCase& c = GetParam();
+  dialogs::TimetableChoices choices;
+  choices.Start(kEdited);
+
+  EXPECT_EQ(choices.Add(c.days, c.start, c.end), c.status);
+  EXPECT_EQ(choices.ToSave().lines, c.lines);
+  EXPECT_EQ(choices.ToSave().leadMinutes, 10u);
+}
+
+const Lines kUnchanged = kEdited.lines;
+Lines With(const std::wstring& line) {
+  Lines lines = kUnchanged;
+  lines.push_back(line);
+  return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, TimetableAddTest,
+    testing::Values(
+        AddCase{"Lesson", L"1-5", L"16:00", L"16:45", L"", With(L"1-5 16:00-16:45")},
+        AddCase{"WrittenLoosely", L" 5, 1-3 ", L"8:05", L"09:00", L"", With(L"1-3,5 08:05-09:00")},
+        AddCase{"LastMinuteOfTheDay", L"7", L"23:00", L"23:59", L"", With(L"7 23:00-23:59")},
+        AddCase{"NoDays", L"", L"08:00", L"08:45", dialogs::kStatusDaysInvalid, kUnchanged},
+        AddCase{"DayZero", L"0-5", L"08:00", L"08:45", dialogs::kStatusDaysInvalid, kUnchanged},
+        AddCase{"RangeBackwards", L"6-1", L"08:00", L"08:45", dialogs::kStatusDaysInvalid,
+                kUnchanged},
+        // The days are looked at first.
+        AddCase{"DaysAndTimeWrong", L"9", L"8", L"8", dialogs::kStatusDaysInvalid, kUnchanged},
+        AddCase{"NoStart", L"1-5", L"", L"08:45", dialogs::kStatusTimeInvalid, kUnchanged},
+        AddCase{"HourOnly", L"1-5", L"08:00", L"9", dialogs::kStatusTimeInvalid, kUnchanged},
+        AddCase{"Midnight", L"1-5", L"24:00", L"24:30", dialogs::kStatusTimeInvalid, kUnchanged},
+        AddCase{"SameTime", L"1-5", L"08:00", L"08:00", dialogs::kStatusEndNotAfterStart,
+                kUnchanged},
+        AddCase{"AcrossMidnight", L"6", L"23:00", L"00:30", dialogs::kStatusEndNotAfterStart,
+                kUnchanged}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LeadCase {
+  const char* name;
+  std::wstring text;
+  std::wstring status;
+  std::uint32_t lead;  // afterwards
+};
+
+void PrintTo(const LeadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TimetableLeadTest : public testing::TestWithParam<LeadCase> {};
+
+TEST_P(TimetableLeadTest, SetLead_ZeroToThirtyMinutes) {
+  const LeadCase& c = GetParam();
+  dialogs::TimetableChoices choices;
+  choices.Start(kEdited);
+
+  EXPECT_EQ(choices.SetLead(c.text), c.status);
+  EXPECT_EQ(choices.ToSave().leadMinutes, c.lead);
+  EXPECT_EQ(choices.ToSave().lines, kUnchanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, TimetableLeadTest,
+    testing::Values(LeadCase{"Zero", L"0", L"", 0}, LeadCase{"Thirty", L"30", L"", 30},
+                    LeadCase{"Blanks", L" 7 ", L"", 7},
+                    LeadCase{"ThirtyOne", L"31", dialogs::kStatusLeadInvalid, 10},
+                    LeadCase{"Empty", L"", dialogs::kStatusLeadInvalid, 10},
+                    LeadCase{"Negative", L"-1", dialogs::kStatusLeadInvalid, 10},
+                    LeadCase{"Fraction", L"2.5", dialogs::kStatusLeadInvalid, 10},
+                    // Would wrap round to 5 in 32 bits.
+                    LeadCase{"Huge", L"4294967301", dialogs::kStatusLeadInvalid, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A string that is no lesson goes only when the parent removes its row.
+TEST(TimetableChoicesTest, Remove_OnlyTheSelectedRow_FaultyOnesToo) {
+  dialogs::TimetableChoices choices;
+  choices.Start(kEdited);
+  for (int none : {-1, 3})
+    choices.Remove(none);
+  EXPECT_EQ(choices.ToSave().lines, kUnchanged);
+  EXPECT_TRUE(choices.Rows()[1].faulty);
+
+  choices.Remove(1);
+  EXPECT_EQ(choices.ToSave().lines, (Lines{kWeekdayLesson, kWeekendLesson}));
+  choices.Start(kEdited);
+  EXPECT_EQ(choices.ToSave(), kEdited);
+}
+
+// The store holding the old digest and this timetable, loaded into the settings in force.
+void LoadTimetable(FakeRegistry& fake, settings::Settings& settings, const Lines& lines,
+                   std::optional<std::uint32_t> lead) {
+  Store(fake)[settings::kPasswordValue] = {winapi::kRegSz, fakes::StringData(kOldDigest)};
+  StoreNoGuardedAccounts(fake);
+  Store(fake)[settings::kTimetableValue] = {winapi::kRegMultiSz, winapi::MultiStringData(lines)};
+  if (lead)
+    Store(fake)[settings::kLeadMinutesValue] = {winapi::kRegDword, fakes::DwordData(*lead)};
+  settings.Load();
+}
+
+struct TimetableSaveCase {
+  const char* name;
+  dialogs::TimetableToSave toSave;
+  int firstDenied;  // the store's writes counted from the save on; -1: none refused
+  std::wstring status;
+  dialogs::TimetableToSave afterwards;  // in force
+  bool leadStored;                      // the value is in the store
+};
+
+void PrintTo(const TimetableSaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TimetableSaveTest : public testing::TestWithParam<TimetableSaveCase> {};
+
+TEST_P(TimetableSaveTest, SaveSetup_StoresTheTimetableBeforeThePassword) {
+  const TimetableSaveCase& c = GetParam();
+  FakeRegistry fake;
+  settings::Settings loaded(fake);
+  // No lead stored: the default is in force.
+  LoadTimetable(fake, loaded, {kWeekdayLesson}, std::nullopt);
+  // A load secures the store with one write of its own, before the save's.
+  DeniedFrom registry(fake, c.firstDenied < 0 ? 1000 : c.firstDenied + 1, kOtherError);
+  settings::Settings inForce(registry);
+  inForce.Load();
+  fakes::FakeSystemApi system;
+  fakes::FakeTaskScheduler tasks;
+  fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
+
+  EXPECT_EQ(dialogs::SaveSetup(L"newpass", false, true, {}, {}, c.toSave, inForce,
+                               {registry, system, tasks, files}),
+            c.status);
+  EXPECT_EQ(dialogs::TimetableInForce(inForce), c.afterwards);
+  EXPECT_EQ(Store(fake)[settings::kTimetableValue].type, winapi::kRegMultiSz);
+  EXPECT_EQ(Store(fake)[settings::kTimetableValue].data,
+            winapi::MultiStringData(c.afterwards.lines));
+  const auto lead = Store(fake).find(settings::kLeadMinutesValue);
+  if (c.leadStored) {
+    ASSERT_NE(lead, Store(fake).end());
+    EXPECT_EQ(lead->second.type, winapi::kRegDword);
+    EXPECT_EQ(lead->second.data, fakes::DwordData(c.afterwards.leadMinutes));
+  } else {
+    EXPECT_EQ(lead, Store(fake).end());
+  }
+  EXPECT_EQ(inForce.Password() == kOldDigest, c.status != dialogs::kStatusSaved);
+}
+
+const dialogs::TimetableToSave kInForce{{kWeekdayLesson}, settings::kDefaultLeadMinutes};
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, TimetableSaveTest,
+    testing::Values(
+        // The string that is no lesson is stored as it is.
+        TimetableSaveCase{"BothStored", kEdited, -1, dialogs::kStatusSaved, kEdited, true},
+        TimetableSaveCase{"LeadOnly",
+                          {{kWeekdayLesson}, 0},
+                          -1,
+                          dialogs::kStatusSaved,
+                          {{kWeekdayLesson}, 0},
+                          true},
+        TimetableSaveCase{"Emptied", {{}, 5}, -1, dialogs::kStatusSaved, {{}, 5}, false},
+        // The lock setting is the save's first write.
+        TimetableSaveCase{"Refused", kEdited, 1, L"课程表保存失败（错误 1021）", kInForce, false},
+        TimetableSaveCase{"LeadRefused",
+                          kEdited,
+                          2,
+                          L"课程表保存失败（错误 1021）",
+                          {kEdited.lines, settings::kDefaultLeadMinutes},
+                          false},
+        // Unchanged, neither is written: the password is the second write.
+        TimetableSaveCase{"UnchangedNotWritten", kInForce, 1, L"密码保存失败（错误 1021）",
+                          kInForce, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The setup dialog's idle close: only input while it is in front keeps it open.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "dialogs/SetupSave.h"
+#include "dialogs/TimetableChoices.h"
 #include "guardian/TfrmAssistant.h"
 #include "dialogs/PromptTexts.h"
 #include "settings/InputPassword.h"
@@ -68,15 +70,17 @@ std::wstring StoredDigest() {
   return testbed::StoredPassword();
 }
 
-// The stored lock setting, if any.
-std::optional<DWORD> StoredLockWithoutMeeting() {
+// A DWORD of the protected store, if it is there.
+std::optional<DWORD> StoredDword(const wchar_t* name) {
   DWORD value = 0;
   DWORD bytes = sizeof value;
-  if (testbed::GetStoredValue(L"lockWithoutMeeting", RRF_RT_REG_DWORD, &value, &bytes) !=
-      ERROR_SUCCESS) {
+  if (testbed::GetStoredValue(name, RRF_RT_REG_DWORD, &value, &bytes) != ERROR_SUCCESS)
     return std::nullopt;
-  }
   return value;
+}
+
+std::optional<DWORD> StoredLockWithoutMeeting() {
+  return StoredDword(L"lockWithoutMeeting");
 }
 
 bool RunValueExists() {
@@ -445,6 +449,7 @@ TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
       {s.chkLockWithoutMeeting.Handle(), {349, 203, 97, 17}, L"无会议时锁屏"},
       {s.lblAccounts.Handle(), {44, 234, 72, 12}, L"守护的账户："},
       {s.lstAccounts.Handle(), {122, 231, 324, 60}, L""},
+      {s.btTimetable.Handle(), {122, 309, 75, 25}, L"课程表"},
   };
   ExpectLayout(table);
   EXPECT_NE(GetWindowLongW(s.txtMeetingPath.Handle(), GWL_STYLE) & ES_READONLY, 0);
@@ -631,11 +636,11 @@ TEST_F(DialogsTest, Setup_Save_StoresTheProgramsInTheProtectedStore) {
   EXPECT_EQ(path->data, meeting);
 }
 
-// The line's text as the list view holds it.
-std::wstring LineText(HWND list, int line) {
+// The line's text (or its column's) as the list view holds it.
+std::wstring LineText(HWND list, int line, int column = 0) {
   wchar_t text[256] = {};
   LVITEMW item{};
-  item.iSubItem = 0;
+  item.iSubItem = column;
   item.pszText = text;
   item.cchTextMax = 256;
   SendMessageW(list, LVM_GETITEMTEXTW, line, reinterpret_cast<LPARAM>(&item));
@@ -801,11 +806,12 @@ TEST_F(DialogsTest, Setup_TabWalksTheControlsInTabOrder) {
   dialogs::TFrmSetup& s = SetupDialog();
   ASSERT_EQ(GetFocus(), s.txtPassword.Handle());
 
-  const std::vector<HWND> order{
-      s.cmbAllowApp.Handle(),  s.btChooseMeeting.Handle(), s.lstAllowed.Handle(),
-      s.btAddAllowed.Handle(), s.btRemoveAllowed.Handle(), s.btSave.Handle(),
-      s.btCancel.Handle(),     s.chkStartup.Handle(),      s.chkLockWithoutMeeting.Handle(),
-      s.lstAccounts.Handle(),  s.txtPassword.Handle()};
+  const std::vector<HWND> order{s.cmbAllowApp.Handle(),     s.btChooseMeeting.Handle(),
+                                s.lstAllowed.Handle(),      s.btAddAllowed.Handle(),
+                                s.btRemoveAllowed.Handle(), s.btTimetable.Handle(),
+                                s.btSave.Handle(),          s.btCancel.Handle(),
+                                s.chkStartup.Handle(),      s.chkLockWithoutMeeting.Handle(),
+                                s.lstAccounts.Handle(),     s.txtPassword.Handle()};
   std::vector<HWND> focus;
   for (std::size_t i = 0; i < order.size(); ++i) {
     PressKey(VK_TAB);
@@ -1030,6 +1036,266 @@ TEST_F(SetupWithMeetingTest, SetupOpen_StatusLineOutlastsTheTicks) {
   ASSERT_TRUE(StatusIs(dialogs::kStatusSaved));
   RunFor(1s);
   EXPECT_EQ(SetupDialog().lblInfo.Caption(), dialogs::kStatusSaved);
+}
+
+// --- the timetable editor ---------------------------------------------------------------------
+
+using Lines = std::vector<std::wstring>;
+using Rows = std::vector<Lines>;
+
+// The second one is no lesson: there is no weekday 8. The first takes the whole day, so that the
+// guard is on (and raises the setup dialog at every tick) whenever the test runs.
+const Lines kStoredLessons{L"1-7 00:00-23:59", L"8 08:00-08:45", L"6,7 19:00-19:40"};
+
+void StoreTimetable(const Lines& lines) {
+  const std::vector<std::uint8_t> data = winapi::MultiStringData(lines);
+  ASSERT_TRUE(testbed::StoreValue(L"timetable", REG_MULTI_SZ, data.data(),
+                                  static_cast<DWORD>(data.size())));
+}
+
+// The stored strings; nothing when the value is missing.
+std::optional<Lines> StoredTimetable() {
+  std::vector<wchar_t> text(4096);
+  DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  if (testbed::GetStoredValue(L"timetable", RRF_RT_REG_MULTI_SZ, text.data(), &bytes) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  Lines lines;
+  for (const wchar_t* line = text.data(); *line != L'\0'; line += lstrlenW(line) + 1)
+    lines.emplace_back(line);
+  return lines;
+}
+
+// Each row of the list view with the texts of its columns.
+Rows RowsOf(HWND list) {
+  const auto columns = static_cast<int>(SendMessageW(
+      reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0));
+  Rows rows(static_cast<std::size_t>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)));
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    for (int column = 0; column < columns; ++column)
+      rows[row].push_back(LineText(list, row, column));
+  }
+  return rows;
+}
+
+Lines HeadersOf(HWND list) {
+  Lines headers;
+  for (int column = 0;; ++column) {
+    wchar_t text[64] = {};
+    LVCOLUMNW item{};
+    item.mask = LVCF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    if (!SendMessageW(list, LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&item)))
+      return headers;
+    headers.emplace_back(text);
+  }
+}
+
+// The middle of the row's first column on the screen.
+POINT RowOnScreen(HWND list, int row) {
+  RECT r{};
+  r.left = LVIR_LABEL;
+  SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
+  POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(list, &middle);
+  return middle;
+}
+
+class TimetableEditorTest : public SetupWithMeetingTest {
+ protected:
+  dialogs::TFrmTimetable& Editor() { return SetupDialog().TimetableEditor(); }
+
+  // The parent clicks 课程表, and once the editor is in front `user` acts on it from a second
+  // thread while this one runs the editor's modal loop. False when the editor did not show.
+  bool RunEditor(const std::function<void(dialogs::TFrmTimetable& editor)>& user) {
+    const HWND editor = Editor().Handle();
+    bool shown = false;
+    std::atomic<bool> done = false;
+    std::thread parent([&] {
+      shown = Poll([&] { return IsWindowVisible(editor) && GetForegroundWindow() == editor; });
+      if (shown)
+        user(Editor());
+      // An editor still open when the user is done would keep the test waiting for ever.
+      if (!Poll([&] { return !IsWindowVisible(editor); }))
+        PostMessageW(editor, WM_CLOSE, 0, 0);
+      done = true;
+    });
+    ClickOn(SetupDialog().btTimetable.Handle());
+    RunUntil([&] { return done.load(); }, 30s);
+    parent.join();
+    return shown;
+  }
+
+  // A lesson typed into the three fields and added.
+  static void AddLesson(dialogs::TFrmTimetable& e, const wchar_t* days, const wchar_t* start,
+                        const wchar_t* end) {
+    const int before = e.lstLessons.Count();
+    const std::pair<forms::TEdit*, const wchar_t*> fields[] = {
+        {&e.txtDays, days}, {&e.txtStart, start}, {&e.txtEnd, end}};
+    for (const auto& [field, text] : fields) {
+      ClickOn(field->Handle());
+      TypeText(text);
+    }
+    ClickOn(e.btAdd.Handle());
+    Poll([&] { return e.lstLessons.Count() == before + 1; }, 2s);
+  }
+  static void EnterLead(dialogs::TFrmTimetable& e, const wchar_t* text) {
+    ClickOn(e.txtLead.Handle());
+    // Wine's edit control takes no Ctrl+A.
+    PressKey(VK_HOME);
+    PressKeys({VK_SHIFT, VK_END});
+    TypeText(text);
+  }
+
+  // Saved with a password, autostart left alone.
+  void SaveWithPassword() {
+    SetupDialog().chkStartup.SetChecked(false);
+    EnterSetupPassword(L"newpass");
+    ClickOn(SetupDialog().btSave.Handle());
+    EXPECT_TRUE(StatusIs(dialogs::kStatusSaved))
+        << testing::PrintToString(SetupDialog().lblInfo.Caption());
+  }
+};
+
+// Edited with real input while the guard raises the setup dialog at every tick: the editor stays
+// above it and keeps the keyboard, the string that is no lesson is shown and kept, and nothing
+// is stored before the setup dialog's Save.
+TEST_F(TimetableEditorTest, EditedThenSaved_RoundTripsThroughTheProtectedStore) {
+  testbed::StoreDigest(kStoredDigest);
+  StoreTimetable(kStoredLessons);
+  StartMeeting();
+  StartController();
+  ShowSetupAndWait();
+  ASSERT_TRUE(RunUntil([&] { return SetupModeHolds(); }));
+  const HWND setup = SetupDialog().Handle();
+
+  HWND owner = nullptr;
+  Lines headers;
+  Rows shown;
+  Rows edited;
+  bool aboveAfterTicks = false;
+  ASSERT_TRUE(RunEditor([&](dialogs::TFrmTimetable& e) {
+    owner = GetWindow(e.Handle(), GW_OWNER);
+    headers = HeadersOf(e.lstLessons.Handle());
+    shown = RowsOf(e.lstLessons.Handle());
+    AddLesson(e, L"3", L"18:00", L"18:30");
+    ClickAt(RowOnScreen(e.lstLessons.Handle(), 0));
+    Poll([&] { return e.lstLessons.ItemIndex() == 0; }, 2s);
+    ClickOn(e.btRemove.Handle());
+    Poll([&] { return e.lstLessons.Count() == 3; }, 2s);
+    edited = RowsOf(e.lstLessons.Handle());
+    EnterLead(e, L"12");
+    Sleep(600);  // three ticks
+    aboveAfterTicks =
+        Poll([&] { return IsAbove(e.Handle(), setup) && GetForegroundWindow() == e.Handle(); }, 1s);
+    ClickOn(e.btSave.Handle());
+  }));
+
+  EXPECT_EQ(TextOf(Editor().Handle()), L"课程表");
+  EXPECT_EQ(owner, setup);
+  EXPECT_EQ(headers, (Lines{L"星期", L"开始", L"结束"}));
+  EXPECT_EQ(shown, (Rows{{L"1-7", L"00:00", L"23:59"},
+                         {L"8 08:00-08:45", dialogs::kRowInvalid, dialogs::kRowDaysFault},
+                         {L"6,7", L"19:00", L"19:40"}}));
+  EXPECT_EQ(edited, (Rows{{L"8 08:00-08:45", dialogs::kRowInvalid, dialogs::kRowDaysFault},
+                          {L"6,7", L"19:00", L"19:40"},
+                          {L"3", L"18:00", L"18:30"}}));
+  EXPECT_TRUE(aboveAfterTicks);
+  EXPECT_FALSE(Editor().Visible());
+  EXPECT_EQ(SetupDialog().lblInfo.Caption(), dialogs::kStatusTimetableChanged);
+  EXPECT_EQ(StoredTimetable(), kStoredLessons);
+  EXPECT_EQ(StoredDword(L"leadMinutes"), std::nullopt);
+
+  SaveWithPassword();
+  EXPECT_EQ(StoredTimetable(), (Lines{L"8 08:00-08:45", L"6,7 19:00-19:40", L"3 18:00-18:30"}));
+  EXPECT_EQ(StoredDword(L"leadMinutes"), 12u);
+}
+
+struct EditorCloseCase {
+  const char* name;
+  std::function<void(dialogs::TFrmTimetable&)> close;
+  bool newVisit;  // the setup dialog opened again from the tray before its Save
+};
+
+void PrintTo(const EditorCloseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TimetableEditorCloseTest : public TimetableEditorTest,
+                                 public testing::WithParamInterface<EditorCloseCase> {};
+
+TEST_P(TimetableEditorCloseTest, Edits_ThrownAway) {
+  testbed::StoreDigest(kStoredDigest);
+  StoreTimetable(kStoredLessons);
+  StartController();
+  ShowSetupAndWait();
+
+  bool edited = false;
+  ASSERT_TRUE(RunEditor([&](dialogs::TFrmTimetable& e) {
+    AddLesson(e, L"3", L"18:00", L"18:30");
+    EnterLead(e, L"12");
+    edited = e.lstLessons.Count() == 4 && e.txtLead.Text() == L"12";
+    GetParam().close(e);
+  }));
+  ASSERT_TRUE(edited);
+  if (GetParam().newVisit)
+    SetupDialog().ShowSettingsInForce();
+  SaveWithPassword();
+
+  EXPECT_EQ(StoredTimetable(), kStoredLessons);
+  EXPECT_EQ(StoredDword(L"leadMinutes"), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TimetableEditorCloseTest,
+    testing::Values(EditorCloseCase{"CancelButton",
+                                    [](dialogs::TFrmTimetable& e) { ClickOn(e.btCancel.Handle()); },
+                                    false},
+                    EditorCloseCase{"CloseBox",
+                                    [](dialogs::TFrmTimetable&) {
+                                      PressKeys({VK_MENU, VK_F4});
+                                    },
+                                    false},
+                    EditorCloseCase{"SavedThenNewVisit",
+                                    [](dialogs::TFrmTimetable& e) { ClickOn(e.btSave.Handle()); },
+                                    true}),
+    [](const testing::TestParamInfo<EditorCloseCase>& info) { return info.param.name; });
+
+// A setup dialog left alone closes its editor too, by itself: the chooser here closes nothing.
+TEST_F(DialogsTest, Setup_WithoutInput_ClosesItsTimetableEditor) {
+  testbed::StoreDigest(kStoredDigest);
+  StartController();
+  winapi::Win32Registry registry;
+  winapi::Win32SystemApi system;
+  winapi::Win32TaskScheduler tasks;
+  winapi::Win32FileSecurity files;
+  StagedChooser chooser(std::vector<std::wstring>{});
+  winapi::Win32LocalAccounts accounts;
+  dialogs::TFrmSetup idle(app_, assistant_->SettingsInForce(), {registry, system, tasks, files},
+                          chooser, accounts, 2000);
+  idle.Show();
+  ASSERT_TRUE(RunUntil([&] { return idle.isShow; }, 2s));
+
+  const HWND owner = idle.Handle();
+  const HWND editor = idle.TimetableEditor().Handle();
+  bool opened = false;
+  bool closedWithTheDialog = false;
+  std::thread watcher([&] {
+    opened = Poll([&] { return IsWindowVisible(editor) != FALSE; });
+    closedWithTheDialog =
+        Poll([&] { return !IsWindowVisible(editor) && !IsWindowVisible(owner); }, 8s);
+    // An editor left open would keep the click below from returning.
+    if (IsWindowVisible(editor))
+      PostMessageW(editor, WM_CLOSE, 0, 0);
+  });
+  idle.btTimetable.Click();  // returns when the editor closes
+  watcher.join();
+
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(closedWithTheDialog);
+  EXPECT_FALSE(idle.isShow);
 }
 
 // --- the controller's creation sequence ----------------------------------------------------------

@@ -1,0 +1,78 @@
+// The weekly timetable and the lead time as the parent edits them in the timetable editor. Nothing
+// is stored here: the editor hands its result to the setup dialog, whose Save stores it, so an
+// editor or a setup dialog closed without saving changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "settings/Settings.h"
+#include "settings/Timetable.h"
+
+namespace dialogs {
+
+inline constexpr wchar_t kStatusDaysInvalid[] = L"星期应为 1–7，如 1-5 或 6,7";
+inline constexpr wchar_t kStatusTimeInvalid[] = L"时间应为 HH:MM，如 08:00";
+inline constexpr wchar_t kStatusEndNotAfterStart[] = L"结束须晚于开始，课程不能跨过午夜";
+inline constexpr wchar_t kStatusLeadInvalid[] = L"提前分钟应为 0 到 30 的整数";
+// The setup dialog's status line once the editor handed it a timetable that is not stored yet.
+inline constexpr wchar_t kStatusTimetableChanged[] = L"课程表已更改，请点“保存”";
+
+// A stored string that is no lesson: the string itself under 星期, this under 开始, and why under
+// 结束.
+inline constexpr wchar_t kRowInvalid[] = L"（无效）";
+inline constexpr wchar_t kRowDaysFault[] = L"星期有误";
+inline constexpr wchar_t kRowTimeFault[] = L"时间有误";
+inline constexpr wchar_t kRowEndFault[] = L"结束不晚于开始";
+
+// What Save stores: every string, those that are no lesson included, and the lead in minutes. The
+// default is a store without either value.
+struct TimetableToSave {
+  std::vector<std::wstring> lines;
+  std::uint32_t leadMinutes = settings::kDefaultLeadMinutes;
+
+  bool operator==(const TimetableToSave&) const = default;
+};
+
+TimetableToSave TimetableInForce(const settings::Settings& settings);
+
+// One row of the editor's list: 星期, 开始, 结束.
+struct TimetableRow {
+  std::wstring days;
+  std::wstring start;
+  std::wstring end;
+  bool faulty = false;
+
+  bool operator==(const TimetableRow&) const = default;
+};
+
+// A lesson in its shortest form ("1-5", "08:00", "08:45"), however it was written; a string that
+// is no lesson as it is, marked faulty.
+TimetableRow RowOf(const std::wstring& line);
+
+class TimetableChoices {
+ public:
+  // Every edit of an earlier visit to the editor dropped.
+  void Start(const TimetableToSave& from) { toSave_ = from; }
+
+  // One for each string, in the order stored.
+  std::vector<TimetableRow> Rows() const;
+
+  // Each answers the status line's new text: empty when taken, otherwise why not, and then
+  // nothing has changed.
+  // The lesson from the editor's three fields, added at the end in the stored form.
+  std::wstring Add(const std::wstring& days, const std::wstring& start, const std::wstring& end);
+  // The lead from its field: a whole number of minutes, 0 to 30.
+  std::wstring SetLead(const std::wstring& text);
+
+  // A row out of range (none selected) removes nothing.
+  void Remove(int row);
+
+  const TimetableToSave& ToSave() const { return toSave_; }
+
+ private:
+  TimetableToSave toSave_;
+};
+
+}  // namespace dialogs
