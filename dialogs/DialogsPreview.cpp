@@ -2,6 +2,8 @@
 //   dialogs_preview setup    the setup dialog after saving the password "secret", with a meeting
 //                            program and two other programs allowed, and the accounts of a home
 //                            where the parent administers and the child has a standard account
+//   dialogs_preview timetable  the timetable editor over the setup dialog, with three lessons and
+//                            a string that is no lesson
 //   dialogs_preview prompt   the password prompt with "secret" typed in
 //   dialogs_preview prompt-wait  the prompt after five wrong entries, counting the wait down
 //   dialogs_preview about    the About box
@@ -37,6 +39,9 @@ constexpr wchar_t kSampleMeetingPath[] = L"C:\\Program Files\\Tencent\\WeMeet\\w
 constexpr const wchar_t* kSampleAllowed[] = {
     L"C:\\Program Files\\Microsoft Office\\root\\Office16\\POWERPNT.EXE",
     L"C:\\Windows\\System32\\notepad.exe"};
+// The last one ends before it starts.
+constexpr const wchar_t* kSampleTimetable[] = {L"1-5 08:00-08:45", L"1-5 09:00-09:45",
+                                               L"6,7 19:00-19:40", L"1-5 16:00-15:30"};
 
 // What the first setup proposes there, opened in the child's session with the parent's
 // password: the child's account ticked, the parent's not.
@@ -86,10 +91,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   }
   inForce.SaveMeetingPath(kSampleMeetingPath);
   inForce.SaveAllowedPrograms({std::begin(kSampleAllowed), std::end(kSampleAllowed)});
+  inForce.SaveTimetable({std::begin(kSampleTimetable), std::end(kSampleTimetable)});
   winapi::Win32FileChooser chooser;
   SampleAccounts accounts;
   dialogs::TFrmSetup setup(app, inForce, {registry, system, tasks, files}, chooser, accounts);
   setup.Show();
+  if (std::wcscmp(commandLine, L"timetable") == 0) {
+    setup.btTimetable.Click();  // returns when the editor closes
+    return 0;
+  }
   setup.txtPassword.SetText(kSampleEntry);
   setup.btSave.Click();
   while (setup.Visible() && app.HandleMessage()) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes docs/setup-dialog.png, docs/password-prompt.png (also -wait.png, after five wrong entries,
-# and -damaged.png, with a stored password of neither form) and docs/about-box.png (each dialog shown
+# Makes docs/setup-dialog.png, docs/timetable-dialog.png (the timetable editor, opened from the
+# setup dialog), docs/password-prompt.png (also -wait.png, after five wrong entries, and
+# -damaged.png, with a stored password of neither form) and docs/about-box.png (each dialog shown
 # by dialogs_preview under Wine on a private display, cropped from a screenshot of the whole
 # screen), docs/tray-menu.png (the real program's tray menu), docs/locked-screen.png (the real
 # program's locked screen while no meeting window exists, shown at half size), docs/installer.png
@@ -48,6 +49,7 @@ shoot() {  # mode, window title, output file
 }
 
 shoot setup "StudyFence设置" docs/setup-dialog.png
+shoot timetable "课程表" docs/timetable-dialog.png
 shoot prompt "输入解锁密码" docs/password-prompt.png
 shoot prompt-wait "输入解锁密码" docs/password-prompt-wait.png
 # A stored password of neither form locks, and the prompt says so.
