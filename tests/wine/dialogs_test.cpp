@@ -1134,12 +1134,18 @@ class TimetableEditorTest : public SetupWithMeetingTest {
     const int before = e.lstLessons.Count();
     const std::pair<forms::TEdit*, const wchar_t*> fields[] = {
         {&e.txtDays, days}, {&e.txtStart, start}, {&e.txtEnd, end}};
+    // Typed again, as a user would, when the X server dropped the first keys.
     for (const auto& [field, text] : fields) {
-      ClickOn(field->Handle());
-      TypeText(text);
+      for (int attempt = 0; attempt < 2 && field->Text() != text; ++attempt) {
+        ClickOn(field->Handle());
+        PressKey(VK_HOME);
+        PressKeys({VK_SHIFT, VK_END});
+        TypeText(text);
+        Poll([&] { return field->Text() == text; }, 2s);
+      }
     }
     ClickOn(e.btAdd.Handle());
-    Poll([&] { return e.lstLessons.Count() == before + 1; }, 2s);
+    Poll([&] { return e.lstLessons.Count() == before + 1; }, 5s);
   }
   static void EnterLead(dialogs::TFrmTimetable& e, const wchar_t* text) {
     ClickOn(e.txtLead.Handle());
