@@ -1,0 +1,45 @@
+// Records events for the parent without ever holding up the guard: each one goes to the writer,
+// which queues it, and a flood (a key held down, a program opened again and again) is summarised:
+// of one kind and detail, the first few of a minute are written as they come, the rest as one
+// event with their count once the minute is over. Dropped keys are only ever counted per minute.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "record/Event.h"
+#include "winapi/Calendar.h"
+#include "winapi/Record.h"
+
+namespace record {
+
+inline constexpr std::uint32_t kFloodLimit = 3;
+
+class Recorder {
+ public:
+  Recorder(winapi::RecordWriter& writer, winapi::Calendar& calendar)
+      : writer_(writer), calendar_(calendar) {}
+
+  void Record(const Event& event);
+  // The counts of minutes before the one of `utc` are written: at least once a minute, and
+  // before the guard ends.
+  void Flush(std::uint64_t utc);
+
+ private:
+  struct Minute {
+    std::uint64_t minute = 0;
+    std::uint32_t written = 0;
+    std::uint32_t held = 0;
+    std::uint64_t lastUtc = 0;
+  };
+
+  void Write(const Event& event);
+
+  winapi::RecordWriter& writer_;
+  winapi::Calendar& calendar_;
+  std::map<std::pair<Kind, std::wstring>, Minute> minutes_;
+};
+
+}  // namespace record
