@@ -21,15 +21,23 @@ void Enforcer::EnforceTick() {
   BringToDesktopInView(
       {PromptShowing() ? PromptWindow() : nullptr, SetupShowing() ? SetupWindow() : nullptr});
   MeetingWindow meeting = MeetingWindowState();
+  if (meeting == MeetingWindow::Gone && meetingPresent_)
+    Note(record::Kind::MeetingLost);
+  meetingPresent_ = meeting == MeetingWindow::Present;
   // Not while the parent has the settings open: the meeting window is released then.
   if (meeting == MeetingWindow::Present && !SetupShowing() && !sight_.Check(wm_, hwndFind))
     meeting = MeetingWindow::Gone;
+  if (meetingPresent_ && sight_.JustPutRight())
+    Note(record::Kind::MeetingPutRight);
   const LockReason lock = DecideLock(
       {.passwordStored = settings_ != nullptr && settings_->PasswordStored(),
        .setupOpen = SetupShowing(),
        .meetingWindow = meeting,
        .lockWithoutMeeting = settings_ == nullptr || settings_->LockWithoutMeeting(),
        .meetingOnOtherDesktop = meeting == MeetingWindow::Present && MeetingOnOtherDesktop()});
+  if (lock == LockReason::OtherDesktop && !otherDesktop_)
+    Note(record::Kind::DesktopCovered);
+  otherDesktop_ = lock == LockReason::OtherDesktop;
   if (lock != LockReason::None) {
     LockScreens(lock);
     return;
@@ -92,6 +100,8 @@ void Enforcer::PutAway(Front front, bool toMeetingWindow) {
     return;
   if (Minimized(front)) {
     // The owner goes with its dialogs; minimised alone, an owned window would leave it in front.
+    Note(record::Kind::ProgramMinimised,
+         owners_ != nullptr ? owners_->ProgramNameOf(foreHwnd) : L"");
     const winapi::Hwnd root = wm_.RootOwner(foreHwnd);
     wm_.PostMessageW(root != nullptr ? root : foreHwnd, winapi::kWmSysCommand, winapi::kScMinimize,
                      0);
@@ -168,10 +178,18 @@ void Enforcer::FindMeetingWindow() {
   Hwnd candidate = wm_.FindWindowW(nullptr, kMeetingTitle);
   while (candidate != nullptr) {
     // A look-alike from another folder is passed over as if it were not there.
-    if (wm_.FindWindowExW(candidate, nullptr, kMeetingChildClass, nullptr) != nullptr &&
-        (program_ == nullptr || program_->Owns(candidate))) {
-      hwndFind = candidate;
-      return;
+    if (wm_.FindWindowExW(candidate, nullptr, kMeetingChildClass, nullptr) != nullptr) {
+      if (program_ == nullptr || program_->Owns(candidate)) {
+        if (candidate != hwndFind)
+          Note(record::Kind::MeetingFound);
+        hwndFind = candidate;
+        return;
+      }
+      if (candidate != lastLookAlike_) {
+        Note(record::Kind::LookAlikeIgnored,
+             owners_ != nullptr ? owners_->ProgramNameOf(candidate) : L"");
+        lastLookAlike_ = candidate;
+      }
     }
     candidate = wm_.FindWindowExW(nullptr, candidate, nullptr, kMeetingTitle);
   }
@@ -183,6 +201,7 @@ bool Enforcer::MinimizeTaskManager() {
   foreHwnd = wm_.GetForegroundWindow();
   if (taskHwnd != nullptr && taskHwnd == foreHwnd) {
     wm_.PostMessageW(taskHwnd, winapi::kWmSysCommand, winapi::kScMinimize, 0);
+    Note(record::Kind::TaskManagerMinimised);
     return true;
   }
   return false;
@@ -264,7 +283,11 @@ void Enforcer::GuardCovers(bool raise) {
   winapi::Rect meetingMonitor;
   // One monitor needs no cover, and then no question about the meeting window's.
   const bool onMonitor = monitors.size() > 1 && wm_.MonitorRectOf(hwndFind, meetingMonitor);
-  PlaceCovers(CoverLayout(monitors, onMonitor ? &meetingMonitor : nullptr), {}, raise);
+  const winapi::MonitorList covers = CoverLayout(monitors, onMonitor ? &meetingMonitor : nullptr);
+  if (!covers.empty() && coveredMonitors_ != covers.size())
+    Note(record::Kind::MonitorCovered, L"", static_cast<std::uint32_t>(covers.size()));
+  coveredMonitors_ = covers.size();
+  PlaceCovers(covers, {}, raise);
 }
 
 void Enforcer::PlaceCovers(const winapi::MonitorList& rects, const CoverNotice& notice,
@@ -279,7 +302,13 @@ void Enforcer::PlaceCovers(const winapi::MonitorList& rects, const CoverNotice& 
   }
 }
 
+void Enforcer::Note(record::Kind kind, std::wstring detail, std::uint32_t number) {
+  if (recorder_ != nullptr)
+    recorder_->Note(kind, std::move(detail), number);
+}
+
 void Enforcer::Uncover() {
+  coveredMonitors_ = 0;
   if (covers_ != nullptr)
     covers_->Place({}, {}, false, nullptr);
 }

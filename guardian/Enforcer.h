@@ -11,6 +11,7 @@
 #include "guardian/MeetingProgram.h"
 #include "guardian/MeetingSight.h"
 #include "guardian/WindowOwners.h"
+#include "record/Recorder.h"
 #include "settings/Settings.h"
 #include "winapi/VirtualDesktops.h"
 #include "winapi/WindowManager.h"
@@ -61,6 +62,9 @@ class Enforcer {
   void AttachWindowOwners(WindowOwners* owners) { owners_ = owners; }
   // Without it, or where the system has none, there is one desktop and nothing to follow.
   void AttachVirtualDesktops(winapi::VirtualDesktops* desktops) { desktops_ = desktops; }
+  // Told what the guard does against the child, for the parent's record; without it nothing is
+  // recorded.
+  void AttachRecorder(record::Recorder* recorder) { recorder_ = recorder; }
 
   // Outside the timetable's lessons the PC is free: nothing pinned, covered, minimised or filtered.
   // `byTimetable`: a lesson brings the guard on (the locked screen says so); false without one.
@@ -123,6 +127,7 @@ class Enforcer {
   void GuardCovers(bool raise);
   void PlaceCovers(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise);
   void Uncover();
+  void Note(record::Kind kind, std::wstring detail = {}, std::uint32_t number = 1);
 
   winapi::WindowManager& wm_;
   const GuardedDialog* setup_ = nullptr;
@@ -133,6 +138,12 @@ class Enforcer {
   const settings::Settings* settings_ = nullptr;
   WindowOwners* owners_ = nullptr;
   MeetingSight sight_;
+  record::Recorder* recorder_ = nullptr;
+  // What was recorded last, so that a state lasting many ticks is one event.
+  bool meetingPresent_ = false;
+  winapi::Hwnd lastLookAlike_ = nullptr;
+  std::size_t coveredMonitors_ = 0;
+  bool otherDesktop_ = false;
   bool classTime_ = true;
   bool byTimetable_ = false;
   bool freed_ = false;

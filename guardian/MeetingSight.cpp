@@ -8,11 +8,13 @@ bool Seen(const winapi::WindowSight& sight) {
 
 bool MeetingSight::Check(winapi::WindowManager& wm, winapi::Hwnd meeting) {
   const winapi::WindowSight sight = wm.SightOf(meeting);
+  justPutRight_ = false;
   if (Seen(sight)) {
     unseenLastTick_ = false;
     return true;
   }
   wm.MakeSeen(meeting, sight);
+  justPutRight_ = !unseenLastTick_;
   // One tick for the putting right to take; after that the window counts as gone.
   const bool counts = !unseenLastTick_;
   unseenLastTick_ = true;

@@ -14,9 +14,12 @@ class MeetingSight {
  public:
   // For the meeting window in view, once a tick: whether it still counts as the meeting window.
   bool Check(winapi::WindowManager& wm, winapi::Hwnd meeting);
+  // The last check found the window unseen after it was seen, and put it right.
+  bool JustPutRight() const { return justPutRight_; }
 
  private:
   bool unseenLastTick_ = false;
+  bool justPutRight_ = false;
 };
 
 }  // namespace guardian

@@ -18,6 +18,14 @@ bool WindowOwners::IsWindowsProgram(winapi::Hwnd window) {
   return process != 0 && AnswerFor(window, process).windowsProgram;
 }
 
+std::wstring WindowOwners::ProgramNameOf(winapi::Hwnd window) {
+  const unsigned long process = wm_.WindowProcessId(window);
+  if (process == 0)
+    return L"";
+  const std::wstring& image = AnswerFor(window, process).image;
+  return image.substr(image.find_last_of(L"\\/") + 1);
+}
+
 const WindowOwners::Answer& WindowOwners::AnswerFor(winapi::Hwnd window, unsigned long process) {
   if (last_ && last_->window == window && last_->process == process &&
       last_->meetingPath == settings_.MeetingPath() &&
@@ -41,7 +49,8 @@ const WindowOwners::Answer& WindowOwners::AnswerFor(winapi::Hwnd window, unsigne
   }
   const bool windowsProgram =
       !programs_.windowsFolder.empty() && LiesIn(image, programs_.windowsFolder);
-  last_ = Answer{window, process, meeting, settings_.AllowedPrograms(), owner, windowsProgram};
+  last_ =
+      Answer{window, process, meeting, settings_.AllowedPrograms(), image, owner, windowsProgram};
   return *last_;
 }
 

@@ -36,6 +36,8 @@ class WindowOwners {
   // The window's program lies in the Windows folder: the shell's and the input methods' windows
   // are recognised by their class only together with this.
   bool IsWindowsProgram(winapi::Hwnd window);
+  // The file name of the window's program ("notepad.exe"), for the record; empty when unknown.
+  std::wstring ProgramNameOf(winapi::Hwnd window);
 
  private:
   struct Answer {
@@ -43,6 +45,7 @@ class WindowOwners {
     unsigned long process;
     std::wstring meetingPath;
     std::vector<std::wstring> allowed;
+    std::wstring image;
     Owner owner;
     bool windowsProgram;
   };

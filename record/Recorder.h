@@ -11,6 +11,7 @@
 
 #include "record/Event.h"
 #include "winapi/Calendar.h"
+#include "winapi/Clock.h"
 #include "winapi/Record.h"
 
 namespace record {
@@ -19,10 +20,14 @@ inline constexpr std::uint32_t kFloodLimit = 3;
 
 class Recorder {
  public:
-  Recorder(winapi::RecordWriter& writer, winapi::Calendar& calendar)
-      : writer_(writer), calendar_(calendar) {}
+  Recorder(winapi::RecordWriter& writer, winapi::Calendar& calendar, winapi::Clock& clock)
+      : writer_(writer), calendar_(calendar), clock_(clock) {}
 
   void Record(const Event& event);
+  // An event of now.
+  void Note(Kind kind, std::wstring detail = {}, std::uint32_t number = 1) {
+    Record({clock_.Now(), kind, std::move(detail), number});
+  }
   // The counts of minutes before the one of `utc` are written: at least once a minute, and
   // before the guard ends.
   void Flush(std::uint64_t utc);
@@ -39,6 +44,7 @@ class Recorder {
 
   winapi::RecordWriter& writer_;
   winapi::Calendar& calendar_;
+  winapi::Clock& clock_;
   std::map<std::pair<Kind, std::wstring>, Minute> minutes_;
 };
 

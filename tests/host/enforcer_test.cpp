@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeCalendar.h"
+#include "fakes/FakeClock.h"
 #include "fakes/FakeRegistry.h"
 #include "fakes/FakeSystemApi.h"
 #include "fakes/FakeVirtualDesktops.h"
 #include "fakes/FakeWindowManager.h"
 #include "guardian/CoverTexts.h"
 #include "guardian/TakeForeground.h"
+#include "record/RecordLine.h"
+#include "record/Utf8.h"
 #include "settings/Settings.h"
 #include "settings/USysParam.h"
 
@@ -1330,5 +1334,115 @@ TEST(FrontTick, WindowThatRefusesToBeMinimised_BehindTheMeetingWindowWithoutTheK
     EXPECT_EQ(d.wm.log.front(), kRaiseMeeting);
   }
 }
+
+}  // namespace
+
+// --- what the guard records for the parent ----------------------------------------------------
+
+namespace {
+
+class RecordedLines final : public winapi::RecordWriter {
+ public:
+  void Append(winapi::RecordEntry entry) override {
+    const auto back = record::ParseLine(entry.line);
+    std::string text = std::to_string(back->kind);
+    if (back->number != 1)
+      text += " x" + std::to_string(back->number);
+    if (!back->detail.empty())
+      text += " " + record::ToUtf8(back->detail);
+    lines.push_back(text);
+  }
+  std::vector<std::string> lines;
+};
+
+// The locked desk with a record attached; each tick a second later.
+struct RecordDesk : LockDesk {
+  fakes::FakeCalendar calendar{8 * 60};
+  fakes::FakeClock clock;
+  RecordedLines recorded;
+  record::Recorder recorder{recorded, calendar, clock};
+
+  RecordDesk() { enforcer.AttachRecorder(&recorder); }
+  void Ticks(int count) {
+    for (int i = 0; i < count; ++i) {
+      enforcer.EnforceTick();
+      clock.Advance(1);
+    }
+  }
+};
+
+struct RecordCase {
+  const char* name;
+  std::function<void(RecordDesk&)> act;
+  std::vector<std::string> recorded;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RecordTickTest : public testing::TestWithParam<RecordCase> {};
+
+TEST_P(RecordTickTest, EachThingDoneOnceForAsLongAsItLasts) {
+  RecordDesk d;
+  GetParam().act(d);
+  EXPECT_EQ(d.recorded.lines, GetParam().recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordTickTest,
+    testing::Values(RecordCase{"TaskManagerInFront_EachTimeItIsMinimised",
+                               [](RecordDesk& d) {
+                                 d.AddTaskManager();
+                                 d.wm.foreground = d.taskmgr;
+                                 d.Ticks(1);
+                                 d.wm.foreground = d.other;
+                                 d.Ticks(2);
+                                 d.wm.foreground = d.taskmgr;
+                                 d.Ticks(1);
+                               },
+                               // In between, the locked screen puts the other window away.
+                               {"30", "31", "31", "30"}},
+                    RecordCase{"MeetingFound_AnotherProgramMinimisedByItsName",
+                               [](RecordDesk& d) {
+                                 d.meeting = d.AddMeetingOfProgram();
+                                 d.wm.SetProcessPath(d.other, L"C:\\Games\\game.exe");
+                                 d.Ticks(1);
+                               },
+                               {"20", "31 game.exe"}},
+                    RecordCase{"MeetingClosed_LostOnce",
+                               [](RecordDesk& d) {
+                                 d.wm.foreground = d.meeting = d.AddMeetingOfProgram();
+                                 d.Ticks(1);
+                                 d.wm.Remove(d.meeting);
+                                 d.Ticks(3);
+                               },
+                               {"20", "21"}},
+                    RecordCase{"LookAlike_IgnoredOnce",
+                               [](RecordDesk& d) {
+                                 d.MeetingClosed();
+                                 const Hwnd lookAlike = d.AddMeeting("lookalike");
+                                 d.wm.SetProcessPath(lookAlike, L"C:\\Users\\kid\\fake.exe");
+                                 d.wm.foreground = lookAlike;
+                                 d.Ticks(3);
+                               },
+                               {"20", "31", "23 fake.exe", "21", "31 fake.exe", "31 fake.exe",
+                                "31 fake.exe"}},
+                    RecordCase{"MeetingHidden_PutRightOnce",
+                               [](RecordDesk& d) {
+                                 d.wm.foreground = d.meeting = d.AddMeetingOfProgram();
+                                 d.Ticks(1);
+                                 d.wm.SetSight(d.meeting, {.visible = false});
+                                 d.Ticks(3);
+                               },
+                               {"20", "22"}},
+                    RecordCase{"SecondMonitor_CoveredOnce",
+                               [](RecordDesk& d) {
+                                 d.wm.monitors = {kFirst, kSecond};
+                                 d.wm.foreground = d.meeting = d.AddMeetingOfProgram();
+                                 d.Ticks(3);
+                               },
+                               {"20", "33"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

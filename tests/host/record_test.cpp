@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fakes/FakeCalendar.h"
+#include "fakes/FakeClock.h"
 #include "record/Event.h"
 #include "record/RecordLine.h"
 #include "record/Recorder.h"
@@ -152,8 +153,9 @@ class FloodTest : public testing::TestWithParam<FloodCase> {};
 
 TEST_P(FloodTest, FirstFewAsTheyComeTheRestCountedAtTheMinutesEnd) {
   fakes::FakeCalendar calendar{kBeijing};
+  fakes::FakeClock clock;
   Written written;
-  record::Recorder recorder(written, calendar);
+  record::Recorder recorder(written, calendar, clock);
   for (const FloodStep& step : GetParam().steps)
     recorder.Record({kMinuteStart + step.second * kSecond, step.kind, step.detail, 1});
   recorder.Flush(kMinuteStart + GetParam().flushAt * kSecond);
@@ -209,7 +211,8 @@ TEST(Recorder, TheLocalTimeAndItsMonth) {
     void Append(winapi::RecordEntry entry) override { m_.push_back(entry.month); }
     std::vector<std::wstring>& m_;
   } writer(months);
-  record::Recorder recorder(writer, calendar);
+  fakes::FakeClock clock;
+  record::Recorder recorder(writer, calendar, clock);
   // 30 November 17:00 UTC is already 1 December in Beijing.
   recorder.Record(
       {fakes::FakeCalendar::FileTime(fakes::FakeCalendar::UtcMinute({2026, 11, 30}, 17 * 60)),
