@@ -284,9 +284,10 @@ void Enforcer::GuardCovers(bool raise) {
   // One monitor needs no cover, and then no question about the meeting window's.
   const bool onMonitor = monitors.size() > 1 && wm_.MonitorRectOf(hwndFind, meetingMonitor);
   const winapi::MonitorList covers = CoverLayout(monitors, onMonitor ? &meetingMonitor : nullptr);
-  if (!covers.empty() && coveredMonitors_ != covers.size())
-    Note(record::Kind::MonitorCovered, L"", static_cast<std::uint32_t>(covers.size()));
-  coveredMonitors_ = covers.size();
+  const auto covered = static_cast<std::size_t>(covers.size());
+  if (covered > 0 && coveredMonitors_ != covered)
+    Note(record::Kind::MonitorCovered, L"", static_cast<std::uint32_t>(covered));
+  coveredMonitors_ = covered;
   PlaceCovers(covers, {}, raise);
 }
 
