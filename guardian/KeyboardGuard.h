@@ -2,8 +2,12 @@
 // filter, while the controller's tick says whether the guard is on.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "guardian/KeyFilter.h"
 #include "winapi/forms/KeyboardHookThread.h"
@@ -19,11 +23,15 @@ class KeyboardGuard {
   void SetGuarding(bool on) { guarding_.store(on); }
   // False when the system refused the hook: then every key passes.
   bool Hooked() const { return hook_ != nullptr; }
+  // The presses dropped since the last call, by shortcut (those with none left out); for the
+  // record, from the UI thread, while the hook's thread goes on counting without waiting.
+  std::vector<std::pair<Shortcut, std::uint32_t>> TakeDropped();
 
  private:
   std::atomic<bool> guarding_{false};
   // Only ever used on the hook's thread.
   KeyFilter filter_;
+  std::array<std::atomic<std::uint32_t>, kShortcutCount> dropped_{};
   // Last: the thread ends before the filter and the flag go.
   std::unique_ptr<forms::KeyboardHookThread> hook_;
 };

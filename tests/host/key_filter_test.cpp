@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,5 +202,38 @@ const SequenceCase kSequenceCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyFilterSequenceTest, testing::ValuesIn(kSequenceCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- what the record counts: each press the child made that was dropped, once ----------------
+
+TEST(KeyFilterCount, EachDroppedPressOnceByItsShortcut_RepeatsReleasesAndPassedKeysNot) {
+  using guardian::Shortcut;
+  struct Step {
+    KeyStroke key;
+    std::optional<Shortcut> counted;
+  };
+  const Step steps[] = {
+      {Down(kVkLwin), Shortcut::WindowsKey},
+      {Down(kVkLwin), std::nullopt},  // held down, repeating
+      {Down('R'), Shortcut::WindowsKey},
+      {Up('R'), std::nullopt},
+      {Up(kVkLwin), std::nullopt},
+      {Down(kVkTab, kAlt), Shortcut::AltTab},
+      {Down(kVkEscape, kAlt), Shortcut::AltEsc},
+      {Up(kVkEscape, kAlt), std::nullopt},
+      {Down(kVkEscape, kCtrl), Shortcut::CtrlEsc},
+      {Up(kVkEscape, kCtrl), std::nullopt},
+      {Down(kVkEscape, kCtrl | kAlt), Shortcut::CtrlEsc},
+      {Down(kVkBrowserHome), Shortcut::LaunchKey},
+      {Down('A'), std::nullopt},
+      {Down(kVkF4, kAlt), std::nullopt},
+  };
+  KeyFilter filter;
+  for (const Step& step : steps) {
+    filter.Judge(step.key, true);
+    EXPECT_EQ(filter.NewlyDropped(), step.counted) << "key " << step.key.virtualKey;
+  }
+  filter.Judge(Down(kVkLwin), false);
+  EXPECT_EQ(filter.NewlyDropped(), std::nullopt) << "counted while not guarding";
+}
 
 }  // namespace
