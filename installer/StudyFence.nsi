@@ -7,6 +7,7 @@
 ;   TARGET     the stub (x86-unicode, amd64-unicode)   WIN64  defined for the 64-bit twin
 ;   RESET_SWITCH  the program's switch for the administrator's reset
 ;   and the names of the running-copy check (RunningCopy.nsh) and of the service (Service.nsh)
+;   EVENT_SOURCE  the event log source of the parent's record
 Unicode true
 Target ${TARGET}
 ; The program writes the machine-wide Run key and always runs elevated; so does its set-up.
@@ -27,6 +28,11 @@ SetCompressor /SOLID lzma
 ; The installed-programs list of the installer's own registry view: a 32-bit program's entry lands
 ; where Windows lists 32-bit programs.
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+; The program's record goes to the Application log under this source: the event viewer finds the
+; messages in the installed exe's message table. Not a WOW64-redirected key: one for both builds.
+!define EVENT_SOURCE_KEY "SYSTEM\CurrentControlSet\Services\EventLog\Application\${EVENT_SOURCE}"
+; Error, warning and information events.
+!define EVENT_TYPES_SUPPORTED 7
 ; The exit code of a set-up that failed: a file or the service that could not be put in place or
 ; removed.
 !define EXIT_FAILED 2
@@ -114,6 +120,9 @@ Section
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 
+  WriteRegExpandStr HKLM "${EVENT_SOURCE_KEY}" "EventMessageFile" "$INSTDIR\${EXE_NAME}"
+  WriteRegDWORD HKLM "${EVENT_SOURCE_KEY}" "TypesSupported" ${EVENT_TYPES_SUPPORTED}
+
   Call InstallService
   ${If} $0 = 0
     MessageBox MB_OK|MB_ICONSTOP "$(ServiceSetupFailed)" /SD IDOK
@@ -172,6 +181,8 @@ Section "Uninstall"
   !insertmacro RemoveOwnFile "${SHORTCUT}"
   !insertmacro RemoveOwnFile "${RESET_SHORTCUT}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DeleteRegKey HKLM "${EVENT_SOURCE_KEY}"
   Call un.RemoveAutostart
-  ; The settings in HKLM\SOFTWARE\StudyFence stay: a reinstall keeps the password.
+  ; The settings in HKLM\SOFTWARE\StudyFence stay: a reinstall keeps the password. So does the
+  ; parent's record in %ProgramData%\StudyFence\record: it outlives the program.
 SectionEnd

@@ -68,6 +68,11 @@ constexpr wchar_t kServiceAccount[] = L"LocalSystem";
 constexpr const wchar_t* kSafeBootLists[] = {L"Minimal", L"Network"};
 constexpr wchar_t kSafeBootKind[] = L"Service";
 constexpr auto kServiceTimeout = 15s;
+// The record's event log source; not redirected, the same key for both builds.
+constexpr wchar_t kEventSourceKey[] =
+    L"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\" STUDYFENCE_EVENT_SOURCE;
+constexpr DWORD kEventTypesSupported =
+    EVENTLOG_ERROR_TYPE | EVENTLOG_WARNING_TYPE | EVENTLOG_INFORMATION_TYPE;
 
 fs::path KnownFolder(REFKNOWNFOLDERID id) {
   PWSTR path = nullptr;
@@ -142,6 +147,33 @@ std::optional<DWORD> EntryDword(const wchar_t* name) {
   DWORD size = sizeof data;
   if (RegGetValueW(HKEY_LOCAL_MACHINE, kUninstallKey, name, RRF_RT_REG_DWORD, nullptr, &data,
                    &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return data;
+}
+
+bool EventSourceExists() {
+  winapi::UniqueHkey key;
+  return RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEventSourceKey, 0, KEY_QUERY_VALUE, key.put()) ==
+         ERROR_SUCCESS;
+}
+
+// As stored: the event log expands it when it reads it.
+std::optional<std::wstring> EventMessageFile() {
+  wchar_t data[4 * MAX_PATH] = {};
+  DWORD size = sizeof data;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kEventSourceKey, L"EventMessageFile",
+                   RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, data, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return std::wstring(data);
+}
+
+std::optional<DWORD> EventTypesSupported() {
+  DWORD data = 0;
+  DWORD size = sizeof data;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kEventSourceKey, L"TypesSupported", RRF_RT_REG_DWORD,
+                   nullptr, &data, &size) != ERROR_SUCCESS) {
     return std::nullopt;
   }
   return data;
@@ -243,6 +275,7 @@ class InstallerTest : public testing::Test {
     fs::remove(ShortcutPath(), ignored);
     fs::remove(ResetShortcutPath(), ignored);
     DeleteUninstallEntry();
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kEventSourceKey);
     testbed::DeleteRunValue(settings::kRunKey64);
     testbed::DeleteRunValue(settings::kRunKey32);
     testbed::DeleteTask(settings::kLogonTaskName);
@@ -388,7 +421,9 @@ TEST_F(InstallerTest, OnlyTheOldNameHeldAndAWindowOfAnotherProgram_SetupAndUnins
   EXPECT_FALSE(UninstallEntryExists());
 }
 
-TEST_F(InstallerTest, SilentInstall_CreatesAndStartsTheService_SilentUninstallRemovesIt) {
+// And registers the record's event log source, with the installed exe's message table.
+TEST_F(InstallerTest,
+       SilentInstall_CreatesAndStartsTheServiceAndTheEventSource_SilentUninstallRemovesThem) {
   ASSERT_EQ(RunSetup(), 0u);
   EXPECT_TRUE(WaitUntil(ServiceRunning, kServiceTimeout));
   EXPECT_EQ(testbed::QueryServiceConfiguration(),
@@ -397,9 +432,12 @@ TEST_F(InstallerTest, SilentInstall_CreatesAndStartsTheService_SilentUninstallRe
                                            winapi::kServiceDisplayName}));
   for (const wchar_t* list : kSafeBootLists)
     EXPECT_EQ(SafeBootEntry(list), kSafeBootKind) << list;
+  EXPECT_EQ(EventMessageFile(), Exe().wstring());
+  EXPECT_EQ(EventTypesSupported(), kEventTypesSupported);
 
   EXPECT_EQ(RunUninstallerInPlace(), 0u);
   EXPECT_TRUE(ServiceGone());
+  EXPECT_FALSE(EventSourceExists());
   for (const wchar_t* list : kSafeBootLists)
     EXPECT_FALSE(SafeBootEntry(list).has_value()) << list;
   EXPECT_FALSE(fs::exists(Exe()));
