@@ -2,7 +2,10 @@
 // and what the view shows of a day.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,27 @@ TEST(RecordKinds, NumbersAndSymbolsUnique_EachFoundByItsNumber) {
     EXPECT_EQ(record::InfoOf(number), &info);
   }
   EXPECT_EQ(record::InfoOf(999), nullptr);
+}
+
+// The exe's message table lists every kind by its number and name, and nothing else: an event
+// whose number is missing there shows in the event log as an unknown one.
+TEST(RecordKinds, TheMessageTableListsEveryKindAndNoOther) {
+  std::ifstream file(STUDYFENCE_SOURCE_DIR "/app/messages.mc");
+  ASSERT_TRUE(file.is_open());
+  std::map<int, std::string> table;
+  int id = -1;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    if (line.rfind("MessageId=", 0) == 0)
+      id = std::stoi(line.substr(10));
+    else if (line.rfind("SymbolicName=", 0) == 0)
+      table[id] = line.substr(13);
+  }
+  std::map<int, std::string> kinds;
+  for (const record::KindInfo& info : record::AllKinds())
+    kinds[static_cast<int>(info.kind)] = info.symbol;
+  EXPECT_EQ(table, kinds);
 }
 
 TEST(Utf8, ChineseAndBeyondTheBasicPlane_RoundTrip_MalformedReadsAsReplacement) {
