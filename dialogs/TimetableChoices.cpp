@@ -1,8 +1,9 @@
 #include "dialogs/TimetableChoices.h"
 
-#include <cwctype>
 #include <optional>
 #include <string_view>
+
+#include "settings/Decimal.h"
 
 namespace dialogs {
 
@@ -12,21 +13,10 @@ namespace {
 constexpr std::size_t kLeadDigits = 2;
 
 std::optional<std::uint32_t> ParseLead(std::wstring_view text) {
-  while (!text.empty() && std::iswspace(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && std::iswspace(text.back()))
-    text.remove_suffix(1);
-  if (text.empty() || text.size() > kLeadDigits)
+  const auto minutes = settings::ParseDecimal(settings::TrimBlanks(text), kLeadDigits);
+  if (!minutes || *minutes > settings::kMaxLeadMinutes)
     return std::nullopt;
-  std::uint32_t minutes = 0;
-  for (wchar_t c : text) {
-    if (c < L'0' || c > L'9')
-      return std::nullopt;
-    minutes = minutes * 10 + static_cast<std::uint32_t>(c - L'0');
-  }
-  if (minutes > settings::kMaxLeadMinutes)
-    return std::nullopt;
-  return minutes;
+  return static_cast<std::uint32_t>(*minutes);
 }
 
 const wchar_t* FaultText(settings::LessonFault fault) {

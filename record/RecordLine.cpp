@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "record/Utf8.h"
+#include "settings/Decimal.h"
 
 namespace record {
 
@@ -13,15 +14,8 @@ constexpr char kLineEnd[] = "\r\n";
 constexpr wchar_t kHeader[] = L"时间,编号,事件,次数,内容";
 
 std::optional<std::uint32_t> Number(const std::wstring& text) {
-  if (text.empty() || text.size() > 9)
-    return std::nullopt;
-  std::uint32_t value = 0;
-  for (wchar_t c : text) {
-    if (c < L'0' || c > L'9')
-      return std::nullopt;
-    value = value * 10 + static_cast<std::uint32_t>(c - L'0');
-  }
-  return value;
+  const auto value = settings::ParseDecimal(text, 9);
+  return value ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*value)) : std::nullopt;
 }
 
 std::optional<winapi::LocalDate> DateOf(const std::wstring& time) {

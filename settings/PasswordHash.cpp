@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "settings/Base64.h"
+#include "settings/Decimal.h"
 #include "settings/USysParam.h"
 #include "winapi/Digest.h"
 
@@ -46,15 +47,8 @@ std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
 }
 
 std::optional<std::uint64_t> ParseCount(const std::wstring& text) {
-  if (text.empty() || text.size() > kMaxCountDigits)
-    return std::nullopt;
-  std::uint64_t count = 0;
-  for (wchar_t c : text) {
-    if (c < L'0' || c > L'9')
-      return std::nullopt;
-    count = count * 10 + static_cast<std::uint64_t>(c - L'0');
-  }
-  if (count == 0 || count > kMaxPbkdf2Iterations)
+  const auto count = ParseDecimal(text, kMaxCountDigits);
+  if (!count || *count == 0 || *count > kMaxPbkdf2Iterations)
     return std::nullopt;
   return count;
 }

@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+#include "settings/Decimal.h"
+
 namespace settings {
 
 namespace {
@@ -9,29 +11,13 @@ namespace {
 constexpr int kFirstDay = 1;
 constexpr int kLastDay = 7;
 
-std::wstring_view Trimmed(std::wstring_view text) {
-  while (!text.empty() && std::iswspace(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && std::iswspace(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
-// One to `maxDigits` ASCII digits and nothing else.
 std::optional<int> Number(std::wstring_view text, std::size_t maxDigits) {
-  if (text.empty() || text.size() > maxDigits)
-    return std::nullopt;
-  int value = 0;
-  for (wchar_t c : text) {
-    if (c < L'0' || c > L'9')
-      return std::nullopt;
-    value = value * 10 + (c - L'0');
-  }
-  return value;
+  const auto value = ParseDecimal(text, maxDigits);
+  return value ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
 }
 
 std::optional<int> Day(std::wstring_view text) {
-  const auto day = Number(Trimmed(text), 1);
+  const auto day = Number(TrimBlanks(text), 1);
   if (!day || *day < kFirstDay || *day > kLastDay)
     return std::nullopt;
   return day;
@@ -40,7 +26,7 @@ std::optional<int> Day(std::wstring_view text) {
 }  // namespace
 
 std::optional<Weekdays> ParseDays(std::wstring_view days) {
-  days = Trimmed(days);
+  days = TrimBlanks(days);
   if (days.empty())
     return std::nullopt;
   Weekdays set = 0;
@@ -62,7 +48,7 @@ std::optional<Weekdays> ParseDays(std::wstring_view days) {
 }
 
 std::optional<int> ParseClock(std::wstring_view clock) {
-  clock = Trimmed(clock);
+  clock = TrimBlanks(clock);
   const std::size_t colon = clock.find(L':');
   if (colon == std::wstring_view::npos)
     return std::nullopt;
@@ -75,7 +61,7 @@ std::optional<int> ParseClock(std::wstring_view clock) {
 }
 
 ParsedLesson ParseLesson(std::wstring_view line) {
-  line = Trimmed(line);
+  line = TrimBlanks(line);
   // The days and the times are split at the last blank: the days may carry blanks after commas.
   std::size_t blank = line.size();
   while (blank > 0 && !std::iswspace(line[blank - 1]))
