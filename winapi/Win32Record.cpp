@@ -96,26 +96,68 @@ bool SecureFolder(const std::wstring& path, const Descriptor& descriptor) {
                                nullptr, descriptor.Dacl(), nullptr) == ERROR_SUCCESS;
 }
 
-// One write, so that appenders in other processes never split the lines; the file secured first
-// in case it was made before its folder was.
+// Appenders of one file take turns through an exclusive lock on one byte far past any end the
+// file will reach: Windows keeps each append whole, but Wine moves to the end and writes as two
+// steps, and two appenders at once wrote over each other's lines there. No line's bytes are ever
+// locked, so the parent's view reads the file while it grows. Only SYSTEM and the administrators
+// may open the file, so no one else can hold the lock.
+constexpr LONGLONG kTurnByte = LONGLONG{1} << 62;
+
+// Wine's file locks belong to the process, not the handle, so the writers of one process also
+// take turns here, securing included: Wine's security calls on one folder or file at once failed
+// now and then (ERROR_INSUFFICIENT_BUFFER), and a batch the folder was not secured for is lost.
+std::mutex writeTurns;
+
+class AppendTurn {
+ public:
+  explicit AppendTurn(HANDLE file) : file_(file) {
+    held_ = LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, Overlapped()) != FALSE;
+  }
+  AppendTurn(const AppendTurn&) = delete;
+  AppendTurn& operator=(const AppendTurn&) = delete;
+  ~AppendTurn() {
+    if (held_)
+      UnlockFileEx(file_, 0, 1, 0, Overlapped());
+  }
+  bool Held() const { return held_; }
+
+ private:
+  OVERLAPPED* Overlapped() {
+    overlapped_ = {};
+    overlapped_.Offset = static_cast<DWORD>(kTurnByte);
+    overlapped_.OffsetHigh = static_cast<DWORD>(kTurnByte >> 32);
+    return &overlapped_;
+  }
+
+  HANDLE file_;
+  OVERLAPPED overlapped_{};
+  bool held_ = false;
+};
+
+// One write in its turn, so that appenders in other processes never split the lines; the file
+// secured first in case it was made before its folder was.
 DWORD AppendToFile(const std::wstring& path, const std::string& text,
                    const Descriptor& descriptor) {
   SECURITY_ATTRIBUTES attributes = descriptor.Attributes();
-  // Append only (no FILE_WRITE_DATA): every write goes to the end, whoever else appends. Setting a
-  // DACL through the handle reads the one there first (READ_CONTROL), to take what it inherits.
-  UniqueFile file(CreateFileW(path.c_str(),
-                              FILE_APPEND_DATA | READ_CONTROL | WRITE_DAC | WRITE_OWNER,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  // Append only (no FILE_WRITE_DATA): every write goes to the end, whoever else appends. A lock
+  // needs read or write access: read it is, which cannot change a byte. Setting a DACL through
+  // the handle reads the one there first (READ_CONTROL), to take what it inherits.
+  UniqueFile file(CreateFileW(
+      path.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | READ_CONTROL | WRITE_DAC | WRITE_OWNER,
+      FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes, OPEN_ALWAYS,
+      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file)
     return GetLastError();
   if (const DWORD error = SetSecurityInfo(file.get(), SE_FILE_OBJECT, kSecuredParts,
                                           descriptor.Owner(), nullptr, descriptor.Dacl(), nullptr))
     return error;
+  const AppendTurn turn(file.get());
+  if (!turn.Held())
+    return GetLastError();
   DWORD written = 0;
   if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
     return GetLastError();
-  return ERROR_SUCCESS;
+  return written == text.size() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
 WORD EventLogType(EventType type) {
@@ -149,6 +191,7 @@ class FileWriter {
  private:
   // Each run of entries of one month in one write, in the order they came.
   void WriteLines(const std::vector<RecordEntry>& batch) {
+    const std::lock_guard turn(writeTurns);
     if (!Secured())
       return;
     for (auto run = batch.begin(); run != batch.end();) {
