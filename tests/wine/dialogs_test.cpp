@@ -1132,27 +1132,28 @@ class TimetableEditorTest : public SetupWithMeetingTest {
   static void AddLesson(dialogs::TFrmTimetable& e, const wchar_t* days, const wchar_t* start,
                         const wchar_t* end) {
     const int before = e.lstLessons.Count();
-    const std::pair<forms::TEdit*, const wchar_t*> fields[] = {
-        {&e.txtDays, days}, {&e.txtStart, start}, {&e.txtEnd, end}};
-    // Typed again, as a user would, when the X server dropped the first keys.
-    for (const auto& [field, text] : fields) {
-      for (int attempt = 0; attempt < 2 && field->Text() != text; ++attempt) {
-        ClickOn(field->Handle());
-        PressKey(VK_HOME);
-        PressKeys({VK_SHIFT, VK_END});
-        TypeText(text);
-        Poll([&] { return field->Text() == text; }, 2s);
-      }
-    }
+    TypeInto(e.txtDays, days);
+    TypeInto(e.txtStart, start);
+    TypeInto(e.txtEnd, end);
     ClickOn(e.btAdd.Handle());
     Poll([&] { return e.lstLessons.Count() == before + 1; }, 5s);
   }
   static void EnterLead(dialogs::TFrmTimetable& e, const wchar_t* text) {
-    ClickOn(e.txtLead.Handle());
-    // Wine's edit control takes no Ctrl+A.
-    PressKey(VK_HOME);
-    PressKeys({VK_SHIFT, VK_END});
-    TypeText(text);
+    TypeInto(e.txtLead, text);
+  }
+  // Typed again, as a user would, when the X server dropped the first keys: on a busy machine
+  // the click's focus may come after the keys sent behind it.
+  static void TypeInto(forms::TEdit& field, const wchar_t* text) {
+    const DWORD thread = GetWindowThreadProcessId(field.Handle(), nullptr);
+    for (int attempt = 0; attempt < 3 && field.Text() != text; ++attempt) {
+      ClickOn(field.Handle());
+      Poll([&] { return FocusOf(thread) == field.Handle(); }, 2s);
+      // Wine's edit control takes no Ctrl+A.
+      PressKey(VK_HOME);
+      PressKeys({VK_SHIFT, VK_END});
+      TypeText(text);
+      Poll([&] { return field.Text() == text; }, 2s);
+    }
   }
 
   // Saved with a password, autostart left alone.
@@ -1196,7 +1197,11 @@ TEST_F(TimetableEditorTest, EditedThenSaved_RoundTripsThroughTheProtectedStore) 
     Sleep(600);  // three ticks
     aboveAfterTicks =
         Poll([&] { return IsAbove(e.Handle(), setup) && GetForegroundWindow() == e.Handle(); }, 1s);
-    ClickOn(e.btSave.Handle());
+    // Clicked again when a busy X server lost the click: the rows are valid, so it closes.
+    for (int attempt = 0; attempt < 2 && IsWindowVisible(e.Handle()); ++attempt) {
+      ClickOn(e.btSave.Handle());
+      Poll([&] { return !IsWindowVisible(e.Handle()); }, 3s);
+    }
   }));
 
   EXPECT_EQ(TextOf(Editor().Handle()), L"课程表");

@@ -7,12 +7,16 @@
 
 namespace testbed {
 
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"KeyRecorder";
 constexpr wchar_t kMarkerKey[] = L"F9";
 constexpr UINT kMarkerVk = VK_F9;
 constexpr int kSize = 400;
+constexpr auto kFocusWait = std::chrono::seconds(10);
+constexpr auto kFocusKept = std::chrono::milliseconds(500);
 
 bool IsPress(UINT message) {
   return message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
@@ -38,12 +42,20 @@ KeyRecorder::KeyRecorder() {
 }
 
 bool KeyRecorder::TakeFocus() {
-  SetForegroundWindow(Handle());
-  SetFocus(Handle());
   // Without a window manager the X server may give the keys to the window under the pointer.
   const POINT centre{100 + kSize / 2, 100 + kSize / 2};
   RunXdotool(L"mousemove " + std::to_wstring(centre.x) + L" " + std::to_wstring(centre.y));
-  return WaitUntil([&] { return GetForegroundWindow() == Handle() && GetFocus() == Handle(); });
+  const auto focused = [&] { return GetForegroundWindow() == Handle() && GetFocus() == Handle(); };
+  // A program that is still starting may take the foreground back once more (a dialog that
+  // shows itself activates itself): the focus counts once it has stayed a while.
+  const auto deadline = std::chrono::steady_clock::now() + kFocusWait;
+  while (std::chrono::steady_clock::now() < deadline) {
+    SetForegroundWindow(Handle());
+    SetFocus(Handle());
+    if (WaitUntil(focused, 2s) && !WaitUntil([&] { return !focused(); }, kFocusKept))
+      return true;
+  }
+  return false;
 }
 
 bool KeyRecorder::Type(const std::wstring& keys) {
