@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <string>
 
 #include "support/TestBed.h"
@@ -75,26 +76,38 @@ class RemotePage {
   char* base_;
 };
 
-// The text of each tool of a tooltip window of another process.
-void ReadTooltipTexts(HWND tooltip, std::vector<std::wstring>& texts) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(tooltip, &pid);
-  winapi::UniqueHandle process(
-      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
-  if (!process)
-    return;
-  RemotePage page(process.get());
-  if (page.Base() == nullptr)
-    return;
+// TTTOOLINFOW as a 64-bit process lays it out, for a 32-bit test reading the tray of a 64-bit
+// explorer (Wine's WoW64 prefix): the tooltip reads the structure in its own layout.
+struct ToolInfo64 {
+  UINT cbSize;
+  UINT uFlags;
+  std::uint64_t hwnd;
+  std::uint64_t uId;
+  RECT rect;
+  std::uint64_t hinst;
+  std::uint64_t lpszText;
+  std::uint64_t lParam;
+  std::uint64_t lpReserved;
+};
+
+bool IsWow64(HANDLE process) {
+  BOOL wow64 = FALSE;
+  return IsWow64Process(process, &wow64) && wow64;
+}
+
+// Asks for a tool's text through the page: the tool's structure is written there in the layout
+// `Info` has, its text comes back at the page's text offset.
+template <typename Info, typename Pointer>
+void ReadTexts(HWND tooltip, RemotePage& page, std::vector<std::wstring>& texts) {
   const auto tools = static_cast<int>(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0));
   for (int i = 0; i < tools; ++i) {
-    TTTOOLINFOW info{};
+    Info info{};
     info.cbSize = sizeof info;
     if (!page.Write(0, &info, sizeof info) ||
         !SendMessageW(tooltip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(page.Base())) ||
         !page.Read(0, &info, sizeof info))
       continue;
-    info.lpszText = reinterpret_cast<wchar_t*>(page.Base() + RemotePage::kTextOffset);
+    info.lpszText = reinterpret_cast<Pointer>(page.Base() + RemotePage::kTextOffset);
     wchar_t text[256] = {};
     if (!page.Write(0, &info, sizeof info))
       continue;
@@ -102,6 +115,24 @@ void ReadTooltipTexts(HWND tooltip, std::vector<std::wstring>& texts) {
     if (page.Read(RemotePage::kTextOffset, text, sizeof text - sizeof(wchar_t)))
       texts.emplace_back(text);
   }
+}
+
+// The text of each tool of a tooltip window of another process.
+void ReadTooltipTexts(HWND tooltip, std::vector<std::wstring>& texts) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tooltip, &pid);
+  winapi::UniqueHandle process(OpenProcess(
+      PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_LIMITED_INFORMATION,
+      FALSE, pid));
+  if (!process)
+    return;
+  RemotePage page(process.get());
+  if (page.Base() == nullptr)
+    return;
+  if (IsWow64(GetCurrentProcess()) && !IsWow64(process.get()))
+    ReadTexts<ToolInfo64, std::uint64_t>(tooltip, page, texts);
+  else
+    ReadTexts<TTTOOLINFOW, wchar_t*>(tooltip, page, texts);
 }
 
 }  // namespace
