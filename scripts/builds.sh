@@ -48,13 +48,18 @@ build_targets() {
   local targets=()
   local target
   for target in "$@"; do targets+=(--target "$target"); done
-  # BUILD_NICE=1: at a lower priority, beside tests whose waits are timed.
-  local nice=()
-  [[ ${BUILD_NICE:-0} == 1 ]] && nice=(nice -n 10)
+  # BUILD_NICE=1: at the lowest priority and on half the cores, beside tests whose waits are
+  # timed: the X server and Wine must never wait for the compiler.
+  local nice=() jobs
+  jobs=$(nproc)
+  if [[ ${BUILD_NICE:-0} == 1 ]]; then
+    nice=(nice -n 19)
+    jobs=$(((jobs + 1) / 2))
+  fi
   echo "Building the $(build_title "$name") in $dir" >&2
   step_run "building the $(build_title "$name")" \
     "the compiler's messages are in the log named above; mend the code or the build files and run again" \
-    "$dir.build.log" "${nice[@]}" cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+    "$dir.build.log" "${nice[@]}" cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
 
 program_exe() {
