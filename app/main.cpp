@@ -19,8 +19,11 @@
 #include "service/GuardService.h"
 #include "service/GuardedAccounts.h"
 #include "winapi/Com.h"
+#include "winapi/Win32Calendar.h"
+#include "winapi/Win32Clock.h"
 #include "winapi/Win32CopyChannel.h"
 #include "winapi/Win32Handles.h"
+#include "winapi/Win32Record.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32ServiceChannel.h"
 #include "winapi/Win32ServiceHost.h"
@@ -99,10 +102,18 @@ int RunService() {
   winapi::Win32Registry registry;
   winapi::Win32ServiceHost host;
   service::GuardService logic(host, [&registry] { return service::ReadGuardedAccounts(registry); });
+  bool ran = false;
+  {
+    winapi::Win32RecordWriter writer;
+    winapi::Win32Calendar calendar;
+    winapi::Win32Clock clock;
+    record::Recorder recorder(writer, calendar, clock);
+    logic.AttachRecorder(&recorder, GetSystemMetrics(SM_CLEANBOOT) != 0);
+    ran = host.Run(logic);
+    logic.AttachRecorder(nullptr, false);
+  }
   // Not started by the service manager: guards, as a start without a switch does.
-  if (!host.Run(logic))
-    return RunGuard();
-  return 0;
+  return ran ? 0 : RunGuard();
 }
 
 int RunReset() {

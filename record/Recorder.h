@@ -31,6 +31,7 @@ class Recorder {
   // The counts of minutes before the one of `utc` are written: at least once a minute, and
   // before the guard ends.
   void Flush(std::uint64_t utc);
+  void FlushNow() { Flush(clock_.Now()); }
 
  private:
   struct Minute {

@@ -16,6 +16,10 @@ bool SameSid(const std::wstring& a, const std::wstring& b) {
                     [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
 }
 
+std::wstring SessionDetail(std::uint32_t session, const wchar_t* what) {
+  return L"会话 " + std::to_wstring(session) + L"：" + what;
+}
+
 }  // namespace
 
 GuardService::GuardService(winapi::GuardProcesses& processes,
@@ -31,6 +35,8 @@ bool GuardService::IsGuarded(const std::wstring& userSid,
 }
 
 void GuardService::Started() {
+  if (recorder_ != nullptr && safeModeBoot_)
+    recorder_->Note(record::Kind::SafeModeBoot);
   const auto accounts = guardedAccounts_();
   for (const auto& session : processes_.LoggedOnSessions())
     guards_.LoggedOn(session.id, IsGuarded(session.userSid, accounts), now_());
@@ -51,9 +57,15 @@ void GuardService::SessionChanged(winapi::SessionChange change, std::uint32_t se
 }
 
 void GuardService::GuardExited(std::uint32_t session, std::uint32_t exitCode) {
-  guards_.GuardEnded(session,
-                     exitCode == winapi::kSecondCopyExit ? GuardEnd::SecondCopy : GuardEnd::Other,
-                     now_());
+  const bool restarted = guards_.GuardEnded(
+      session, exitCode == winapi::kSecondCopyExit ? GuardEnd::SecondCopy : GuardEnd::Other,
+      now_());
+  if (restarted && recorder_ != nullptr) {
+    recorder_->Note(
+        record::Kind::GuardRestarted,
+        SessionDetail(session, exitCode == winapi::kEndedAsHungExit ? L"守护程序无响应，已结束"
+                                                                    : L"守护程序被结束"));
+  }
   CarryOut(guards_.Due(now_()));
 }
 
@@ -81,6 +93,9 @@ winapi::ServiceReply GuardService::Answer(const winapi::ServiceRequest& request)
 }
 
 std::chrono::milliseconds GuardService::Tick() {
+  // The flood rule's counts of a minute gone by.
+  if (recorder_ != nullptr)
+    recorder_->FlushNow();
   CarryOut(guards_.Due(now_()));
   const auto next = guards_.NextDue();
   if (!next)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "record/Recorder.h"
 #include "service/SessionGuards.h"
 #include "winapi/ServiceHost.h"
 
@@ -20,6 +21,13 @@ class GuardService final : public winapi::ServiceLogic {
   GuardService(winapi::GuardProcesses& processes,
                std::function<std::vector<std::wstring>()> guardedAccounts,
                std::function<Clock::time_point()> now = &Clock::now);
+
+  // Where the service tells the parent's record of guards it had to start again, and of a boot
+  // in Safe Mode, where a child may hope that nothing guards.
+  void AttachRecorder(record::Recorder* recorder, bool safeModeBoot) {
+    recorder_ = recorder;
+    safeModeBoot_ = safeModeBoot;
+  }
 
   void Started() override;
   void SessionChanged(winapi::SessionChange change, std::uint32_t session) override;
@@ -35,6 +43,8 @@ class GuardService final : public winapi::ServiceLogic {
   std::function<std::vector<std::wstring>()> guardedAccounts_;
   std::function<Clock::time_point()> now_;
   SessionGuards guards_;
+  record::Recorder* recorder_ = nullptr;
+  bool safeModeBoot_ = false;
 };
 
 }  // namespace service

@@ -45,16 +45,17 @@ void SessionGuards::GuardStartFailed(std::uint32_t session, Clock::time_point no
     found->second.startAt = now + kRetryAfterFailedStart;
 }
 
-void SessionGuards::GuardEnded(std::uint32_t session, GuardEnd end, Clock::time_point now) {
+bool SessionGuards::GuardEnded(std::uint32_t session, GuardEnd end, Clock::time_point now) {
   const auto found = sessions_.find(session);
   if (found == sessions_.end())
-    return;
+    return false;
   Session& s = found->second;
   s.running = false;
   s.processId = 0;
   s.endRequested = false;
   // Killed, crashed or ended hung: at once. Only the password or the reset leave it ended.
   s.startAt = end == GuardEnd::SecondCopy ? now + kRetryAfterSecondCopy : now;
+  return end == GuardEnd::Other && Wanted(s);
 }
 
 bool SessionGuards::Alive(std::uint32_t processId, Clock::time_point now) {

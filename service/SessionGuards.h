@@ -45,7 +45,9 @@ class SessionGuards {
 
   void GuardStarted(std::uint32_t session, std::uint32_t processId, Clock::time_point now);
   void GuardStartFailed(std::uint32_t session, Clock::time_point now);
-  void GuardEnded(std::uint32_t session, GuardEnd end, Clock::time_point now);
+  // True when the guard is to be started again because it was ended against the parent's will
+  // (killed, crashed, or ended hung): not after the password, the reset, a logoff or a second copy.
+  bool GuardEnded(std::uint32_t session, GuardEnd end, Clock::time_point now);
 
   // A guard's sign of life; true when it is to end guarding (the reset asked). Unknown processes
   // (a copy started by hand) carry on and change nothing.

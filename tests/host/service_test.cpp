@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "guardian/ServiceGuard.h"
+#include "fakes/FakeCalendar.h"
+#include "fakes/FakeClock.h"
+#include "fakes/FakeRecordWriter.h"
 #include "fakes/FakeRegistry.h"
 #include "service/GuardService.h"
 #include "service/GuardedAccounts.h"
@@ -53,12 +56,27 @@ class FakeGuardProcesses final : public winapi::GuardProcesses {
   void EndGuard(std::uint32_t session) override { log.push_back("end " + std::to_string(session)); }
 };
 
-// The service with a clock of its own and the guarded accounts as the parent stored them.
+// The service with a clock of its own, the guarded accounts as the parent stored them, and the
+// parent's record kept in memory.
 struct Day {
+  explicit Day(bool safeModeBoot = false) { service.AttachRecorder(&recorder, safeModeBoot); }
+
   FakeGuardProcesses processes;
   std::vector<std::wstring> guarded{kChild};
   service::Clock::time_point now{};
   service::GuardService service{processes, [this] { return guarded; }, [this] { return now; }};
+  fakes::FakeRecordWriter record;
+  fakes::FakeCalendar calendar{0};
+  fakes::FakeClock clock;
+  record::Recorder recorder{record, calendar, clock};
+
+  // What the record holds, as the event log shows it.
+  std::vector<std::wstring> Recorded() const {
+    std::vector<std::wstring> messages;
+    for (const auto& entry : record.entries)
+      messages.push_back(entry.message);
+    return messages;
+  }
 
   void Pass(std::chrono::milliseconds time) {
     // The host ticks at least once a second and whenever the logic asks for it sooner.
@@ -100,7 +118,12 @@ struct DayCase {
   const char* name;
   std::function<void(Day&)> script;
   std::vector<std::string> expected;
+  // The guards started again against the parent's will, and nothing else.
+  std::vector<std::wstring> recorded = {};
 };
+
+constexpr wchar_t kKilled[] = L"守护被终止后重新启动：会话 1：守护程序被结束";
+constexpr wchar_t kHung[] = L"守护被终止后重新启动：会话 1：守护程序无响应，已结束";
 
 class ServiceDecisionTest : public testing::TestWithParam<DayCase> {};
 
@@ -108,6 +131,7 @@ TEST_P(ServiceDecisionTest, StartsAndEndsGuardsAsTheDayGoes) {
   Day day;
   GetParam().script(day);
   EXPECT_EQ(day.processes.log, GetParam().expected);
+  EXPECT_EQ(day.Recorded(), GetParam().recorded);
 }
 
 const DayCase kDayCases[] = {
@@ -145,7 +169,8 @@ const DayCase kDayCases[] = {
          d.Exit(1, kKilledExit);
        }
      },
-     {"start 1", "start 1", "start 1", "start 1"}},
+     {"start 1", "start 1", "start 1", "start 1"},
+     {kKilled, kKilled, kKilled}},
     {"EndedWithThePassword_NotStartedAgain_UntilTheNextLogon",
      [](Day& d) {
        d.LogOn(1, kChild);
@@ -162,7 +187,8 @@ const DayCase kDayCases[] = {
        d.Ask(ServiceRequestKind::EndedByPassword, 9999, 1);
        d.Exit(1, kKilledExit);
      },
-     {"start 1", "start 1"}},
+     {"start 1", "start 1"},
+     {kKilled}},
     {"Hung_AfterFiveSecondsWithoutASign_EndedThenStartedAgain",
      [](Day& d) {
        d.LogOn(1, kChild);
@@ -172,7 +198,8 @@ const DayCase kDayCases[] = {
        d.Pass(200ms);
        d.Exit(1, winapi::kEndedAsHungExit);
      },
-     {"start 1", "-", "end 1", "start 1"}},
+     {"start 1", "-", "end 1", "start 1"},
+     {kHung}},
     {"SlowFirstStart_GivenLongerThanAHang_ThenEnded",
      [](Day& d) {
        d.LogOn(1, kChild);
@@ -235,6 +262,19 @@ const DayCase kDayCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ServiceDecisionTest, testing::ValuesIn(kDayCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A boot in Safe Mode is told once, when the service starts, whether or not anyone is logged on.
+TEST(ServiceRecordTest, SafeModeBoot_RecordedOnceAtTheStart) {
+  for (const bool safeMode : {false, true}) {
+    SCOPED_TRACE(safeMode);
+    Day day(safeMode);
+    day.service.Started();
+    day.LogOn(1, kChild);
+    day.Pass(2s);
+    EXPECT_EQ(day.Recorded(),
+              safeMode ? std::vector<std::wstring>{L"安全模式启动"} : std::vector<std::wstring>{});
+  }
+}
 
 TEST(ServiceQueryTest, GuardedSessionIsGuardedForOthers_NotForItsOwnGuard) {
   Day day;
@@ -346,16 +386,15 @@ const winapi::RegistryValue kTwoAccounts{winapi::kRegMultiSz,
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GuardedAccountsTest,
-    testing::Values(
-        StoreCase{"Stored", true, kTwoAccounts, 0, {kChild, kParent}},
-        StoreCase{"NoPassword_Nobody", false, kTwoAccounts, 0, {}},
-        StoreCase{"NoneStored", true, std::nullopt, 0, {}},
-        StoreCase{"WrongType_Nobody",
-                  true,
-                  winapi::RegistryValue{winapi::kRegSz, fakes::StringData(kChild)},
-                  0,
-                  {}},
-        StoreCase{"StoreUnreadable_Nobody", true, kTwoAccounts, 5, {}}),
+    testing::Values(StoreCase{"Stored", true, kTwoAccounts, 0, {kChild, kParent}},
+                    StoreCase{"NoPassword_Nobody", false, kTwoAccounts, 0, {}},
+                    StoreCase{"NoneStored", true, std::nullopt, 0, {}},
+                    StoreCase{"WrongType_Nobody",
+                              true,
+                              winapi::RegistryValue{winapi::kRegSz, fakes::StringData(kChild)},
+                              0,
+                              {}},
+                    StoreCase{"StoreUnreadable_Nobody", true, kTwoAccounts, 5, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
