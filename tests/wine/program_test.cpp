@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "RegExe.h"
+#include "record/Event.h"
+#include "record/RecordLine.h"
 #include "settings/PasswordHash.h"
 #include "support/CopyElsewhere.h"
 #include "support/Service.h"
@@ -18,6 +21,7 @@
 #include "support/WindowWatch.h"
 #include "winapi/CopyChannel.h"
 #include "winapi/Win32Handles.h"
+#include "winapi/Win32Record.h"
 
 namespace {
 
@@ -632,6 +636,8 @@ class ServiceTest : public ProgramTest {
  protected:
   void SetUp() override {
     testbed::RemoveService();
+    std::error_code ignored;
+    std::filesystem::remove_all(winapi::RecordFolder(winapi::ProgramDataFolder()), ignored);
     testbed::StoreDigest(kStored);
     ASSERT_TRUE(testbed::StoreGuardedAccounts({testbed::OwnUserSid()}));
   }
@@ -648,6 +654,20 @@ class ServiceTest : public ProgramTest {
         << testing::PrintToString(testbed::ProgramProcesses()) << ", the service's "
         << testbed::ServiceProcess();
     ASSERT_TRUE(WaitUntil([&] { return Visible(Window(L"TfrmAssistant")); }, 20s));
+  }
+
+  // The details of the guards the record says were started again, in the order recorded.
+  static std::vector<std::wstring> RecordedRestarts() {
+    std::vector<std::wstring> details;
+    winapi::Win32RecordFiles files;
+    for (const auto& month : files.Months()) {
+      for (const auto& line : files.Lines(month)) {
+        const auto entry = record::ParseLine(line);
+        if (entry && entry->kind == static_cast<std::uint16_t>(record::Kind::GuardRestarted))
+          details.push_back(entry->detail);
+      }
+    }
+    return details;
   }
 
   // The running copy that answers now, when it is not the one that was; 0 otherwise.
@@ -723,6 +743,14 @@ TEST_F(ServiceTest, GuardsWithNobodyStartingIt_ThroughKillsAHangAndACopyByHand_U
     serviceGuard_ = next;
     ASSERT_TRUE(WaitUntil([&] { return Visible(Window(L"TfrmAssistant")); }, 20s));
   }
+
+  // The parent's record has each start against the parent's will, with why, written by the
+  // service's writer thread a moment later.
+  const std::wstring killed = L"会话 1：守护程序被结束";
+  const std::vector<std::wstring> restarts{killed, killed, killed,
+                                           L"会话 1：守护程序无响应，已结束"};
+  EXPECT_TRUE(WaitUntil([&] { return RecordedRestarts() == restarts; }, 10s))
+      << testing::PrintToString(RecordedRestarts());
 
   // Ended with the password: not started again, and nothing of it is left but the service.
   Choose(Item::Exit);
