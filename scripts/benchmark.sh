@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The guard's cost under Wine against real windows: one enforcement tick (median and 99th
-# percentile), one unlock check (median and slowest), the keyboard hook's answer per key (median
+# percentile; with the parent's record off, on, and on with an event at every tick), one unlock check (median and slowest), the keyboard hook's answer per key (median
 # and 99th percentile, with the UI thread idle and busy in unlock checks), then the CPU use of
 # StudyFence.exe over a minute of normal running beside a bare program that only runs a 200 ms
 # timer making the same window-manager calls, and last how long Task Manager stays in front before

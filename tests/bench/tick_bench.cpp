@@ -1,15 +1,61 @@
 // The cost of one enforcement tick against the real window manager, with a stand-in meeting window
 // already pinned and, as in the program, the other monitors' covers: median and 99th percentile
-// over many ticks.
+// over many ticks; then the same with the parent's record on, once with nothing to record (normal
+// guarding) and once with an event at every tick (a program reopened in a loop: the flood rule
+// holds back all but a few a minute, and the writer's thread does the writing).
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "guardian/Enforcer.h"
 #include "guardian/ScreenCovers.h"
+#include "record/Recorder.h"
+#include "winapi/Win32Calendar.h"
+#include "winapi/Win32Clock.h"
+#include "winapi/Win32Record.h"
 #include "winapi/Win32WindowManager.h"
+
+namespace {
+
+// The covers' own messages (painting) are handled between ticks, as the program's loop does.
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    DispatchMessageW(&msg);
+}
+
+void Measure(const char* what, int ticks, guardian::Enforcer& enforcer,
+             const std::function<void()>& beforeTick) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  std::vector<double> ms;
+  ms.reserve(ticks);
+  for (int i = 0; i < ticks; ++i) {
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    beforeTick();
+    enforcer.EnforceTick();
+    QueryPerformanceCounter(&end);
+    ms.push_back(1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart);
+    Pump();
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("%d monitor(s), %s: ", GetSystemMetrics(SM_CMONITORS), what);
+  std::printf("EnforceTick over %d ticks: median %.4f ms, p99 %.4f ms, max %.4f ms\n", ticks,
+              ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back());
+}
+
+// A folder of the benchmark's own for the record, so that the program's is left alone.
+std::wstring RecordBase() {
+  wchar_t temp[MAX_PATH];
+  return std::wstring(temp, GetTempPathW(MAX_PATH, temp)) + L"tick_bench";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const int ticks = argc > 1 ? std::atoi(argv[1]) : 10000;
@@ -18,17 +64,11 @@ int main(int argc, char** argv) {
   guardian::ScreenCovers covers;
   enforcer.AttachCovers(&covers);
   enforcer.TrayWnd = wm.FindWindowW(guardian::kTaskbarClass, nullptr);
-  // The covers' own messages (painting) are handled between ticks, as the program's loop does.
-  const auto pump = [] {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-      DispatchMessageW(&msg);
-  };
 
   // Bring the desktop to the steady state first: meeting window found, on top and maximised.
   for (int i = 0; i < 20; ++i) {
     enforcer.EnforceTick();
-    pump();
+    Pump();
     Sleep(50);
   }
   if (enforcer.hwndFind == nullptr) {
@@ -36,21 +76,22 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  std::vector<double> ms;
-  ms.reserve(ticks);
-  for (int i = 0; i < ticks; ++i) {
-    LARGE_INTEGER start, end;
-    QueryPerformanceCounter(&start);
-    enforcer.EnforceTick();
-    QueryPerformanceCounter(&end);
-    ms.push_back(1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart);
-    pump();
+  Measure("record off", ticks, enforcer, [] {});
+
+  const std::wstring base = RecordBase();
+  CreateDirectoryW(base.c_str(), nullptr);
+  {
+    winapi::Win32RecordWriter writer(base);
+    winapi::Win32Calendar calendar;
+    winapi::Win32Clock clock;
+    record::Recorder recorder(writer, calendar, clock);
+    enforcer.AttachRecorder(&recorder);
+    Measure("record on", ticks, enforcer, [&] { recorder.FlushNow(); });
+    Measure("record on, an event every tick", ticks, enforcer, [&] {
+      recorder.Note(record::Kind::ProgramMinimised, L"loop.exe");
+      recorder.FlushNow();
+    });
+    enforcer.AttachRecorder(nullptr);
   }
-  std::sort(ms.begin(), ms.end());
-  std::printf("%d monitor(s): ", GetSystemMetrics(SM_CMONITORS));
-  std::printf("EnforceTick over %d ticks: median %.4f ms, p99 %.4f ms, max %.4f ms\n", ticks,
-              ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back());
   return 0;
 }
