@@ -51,7 +51,9 @@ void Enforcer::EnforceTick() {
     // The setup dialog may open on any monitor.
     Uncover();
     wm_.SetWindowPos(hwndFind, winapi::kHwndNoTopmost, 0, 0, 0, 0, kForeignZOrderFlags);
-    wm_.SetWindowPos(SetupWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
+    wm_.SetWindowPos(
+        SetupWindow(), winapi::kHwndTopmost, 0, 0, 0, 0,
+        ParentWorksAboveSetup() ? kZOrderFlags | winapi::kSwpNoActivate : kZOrderFlags);
     // The prompt, opened from the tray over the setup dialog, disables it: it must stay above,
     // or the parent faces a dead dialog with the prompt hidden behind it.
     if (PromptShowing())
@@ -82,6 +84,13 @@ void Enforcer::EnforceTick() {
   // A closed meeting window with the lock off leaves the PC free.
   if (meeting == MeetingWindow::Present)
     PutAway(front, /*toMeetingWindow=*/true);
+}
+
+bool Enforcer::ParentWorksAboveSetup() {
+  const Hwnd front = wm_.GetForegroundWindow();
+  if (front == nullptr || front == SetupWindow())
+    return false;
+  return (PromptShowing() && front == PromptWindow()) || wm_.RootOwner(front) == SetupWindow();
 }
 
 void Enforcer::FreeThePc() {

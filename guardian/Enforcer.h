@@ -123,6 +123,10 @@ class Enforcer {
   bool CoversGoOnTop(bool allowed) const;
   // Once when the guard goes off: the meeting window let go as the end of guarding lets it go.
   void FreeThePc();
+  // The parent types in a window of ours above the setup dialog (the prompt, the timetable
+  // editor, a file chooser): the dialog is raised without the activation then, which it would
+  // hand straight back, and keys typed in that moment would be lost.
+  bool ParentWorksAboveSetup();
   // Covers every monitor but the meeting window's, or none (uncovered).
   void GuardCovers(bool raise);
   void PlaceCovers(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise);

@@ -34,6 +34,7 @@ const std::string kRaiseMeeting = "SetWindowPos meeting TOPMOST NOMOVE NOSIZE AS
 const std::string kReleaseMeeting = "SetWindowPos meeting NOTOPMOST NOMOVE NOSIZE ASYNC";
 const std::string kMaximiseMeeting = "PostMessage meeting SC_MAXIMIZE";
 const std::string kRaiseSetup = "SetWindowPos setup TOPMOST NOMOVE NOSIZE";
+const std::string kRaiseSetupInactive = "SetWindowPos setup TOPMOST NOMOVE NOSIZE NOACTIVATE";
 const std::string kRaisePrompt = "SetWindowPos prompt TOPMOST NOMOVE NOSIZE";
 const std::string kMinimiseTaskManager = "PostMessage taskmgr SC_MINIMIZE";
 
@@ -219,7 +220,24 @@ const TickCase kTickCases[] = {
        d.prompt.isShow = true;
        d.wm.foreground = d.prompt.handle;
      },
-     {kReleaseMeeting, kRaiseSetup, kRaisePrompt}},
+     {kReleaseMeeting, kRaiseSetupInactive, kRaisePrompt}},
+    {"SetupShowingWithItsOwnWindowInFront_RaisedWithoutTheKeyboard",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.setup.isShow = true;
+       const Hwnd editor = d.wm.AddTopLevel("editor", L"课程表", L"TFrmTimetable");
+       d.wm.SetProcess(editor, fakes::FakeWindowManager::kOwnProcess);
+       d.wm.SetOwner(editor, d.setup.handle);
+       d.wm.foreground = editor;
+     },
+     {kReleaseMeeting, kRaiseSetupInactive}},
+    {"SetupShowingInFront_RaisedAsItIs",
+     [](Desktop& d) {
+       d.meeting = d.AddMeeting("meeting");
+       d.setup.isShow = true;
+       d.wm.foreground = d.setup.handle;
+     },
+     {kReleaseMeeting, kRaiseSetup}},
     {"SetupShowingAndTaskManagerInFront_StillMinimised",
      [](Desktop& d) {
        d.meeting = d.AddMeeting("meeting");
