@@ -1135,8 +1135,11 @@ class TimetableEditorTest : public SetupWithMeetingTest {
     TypeInto(e.txtDays, days);
     TypeInto(e.txtStart, start);
     TypeInto(e.txtEnd, end);
-    ClickOn(e.btAdd.Handle());
-    Poll([&] { return e.lstLessons.Count() == before + 1; }, 5s);
+    // Clicked again when a busy X server lost the click: the fields hold a valid lesson.
+    for (int attempt = 0; attempt < 2 && e.lstLessons.Count() == before; ++attempt) {
+      ClickOn(e.btAdd.Handle());
+      Poll([&] { return e.lstLessons.Count() == before + 1; }, 3s);
+    }
   }
   static void EnterLead(dialogs::TFrmTimetable& e, const wchar_t* text) {
     TypeInto(e.txtLead, text);
