@@ -6,7 +6,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/Leftovers.h"
+
 namespace testbed {
+
+namespace {
+
+// Every test program that uses the test bed starts without what an earlier test left running.
+testing::Environment* const kLeftoversEnded =
+    testing::AddGlobalTestEnvironment(NewLeftoversEnded());
+
+}  // namespace
 
 std::wstring BinDir() {
   wchar_t path[MAX_PATH];
