@@ -108,11 +108,15 @@ void TfrmAssistant::RecordStart(GuardStart start) {
   }
 }
 
-void TfrmAssistant::RecordTick() {
-  // Without a timetable the guard's whole run is the lesson.
+void TfrmAssistant::RecordLesson() {
+  // Without a timetable the guard's whole run is the lesson. What is in front is the last
+  // enforcement's look, which holds until this one.
   const bool byTimetable = schedule_.HasLessons();
   lessons_.Tick(!byTimetable || schedule_.InLesson(), byTimetable, enforcer_.MeetingInFront(),
                 GetTickCount64());
+}
+
+void TfrmAssistant::RecordTick() {
   if (errors_ != nullptr)
     errors_->RecordTo(recorder_);
   const std::uint64_t now = clock_.Now();
@@ -148,6 +152,8 @@ Moment TfrmAssistant::Now() {
 
 void TfrmAssistant::Tick() {
   FollowTimetable();
+  // Before the enforcement, so that a lesson starts before what is found in it.
+  RecordLesson();
   enforcer_.EnforceTick();
   if (meetingDue_) {
     meetingDue_ = false;

@@ -106,8 +106,10 @@ class TfrmAssistant final : public forms::Form {
   void ConnectDialogs();
   // The start in the record, and the months past keeping removed.
   void RecordStart(GuardStart start);
-  // Each tick: the lesson's time in front and the errors reported; each minute also the dropped
-  // keys, the settings changed outside the program and the counts of the minute before.
+  // Each tick: the lesson started or ended by the timetable, and its time in front.
+  void RecordLesson();
+  // Each tick: the errors reported; each minute also the dropped keys, the settings changed
+  // outside the program and the counts of the minute before.
   void RecordTick();
   // Once: the lesson under way and the guard end, and everything held is written.
   void RecordEnd(const wchar_t* why);
