@@ -1,5 +1,6 @@
 #include "guardian/TfrmAssistant.h"
 
+#include <chrono>
 #include <limits>
 
 #include "dialogs/OpenLink.h"
@@ -109,6 +110,9 @@ void TfrmAssistant::RecordStart(GuardStart start) {
 }
 
 void TfrmAssistant::RecordLesson() {
+  // Ended: the ticks until the process goes (after a logoff, say) start no lesson.
+  if (endRecorded_)
+    return;
   // Without a timetable the guard's whole run is the lesson. What is in front is the last
   // enforcement's look, which holds until this one.
   const bool byTimetable = schedule_.HasLessons();

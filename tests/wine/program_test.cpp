@@ -437,6 +437,26 @@ TEST_F(RecordedSessionTest, TaskManagerMeetingClosedAndReopenedWrongPassword_All
   EXPECT_TRUE(WaitUntil([&] { return InOrder(Recorded(), ended); })) << Describe(Recorded());
 }
 
+// Windows may end the process at any moment once WM_ENDSESSION is answered: the end is written by
+// then. (Killed right after, as the system would.)
+TEST_F(RecordedSessionTest, Logoff_TheEndIsWrittenBeforeTheMessageIsAnswered) {
+  using record::Kind;
+  Start(/*withPassword=*/true);
+  ASSERT_TRUE(WaitUntil([&] { return InOrder(Recorded(), {{Kind::LessonStarted}}); }))
+      << Describe(Recorded());
+  DWORD_PTR answer = 0;
+  ASSERT_NE(SendMessageTimeoutW(Window(L"TfrmAssistant"), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF,
+                                SMTO_NORMAL, 10'000, &answer),
+            0);
+  guard_.Kill();
+  const std::vector<record::Entry> entries = Recorded();
+  EXPECT_TRUE(InOrder(entries, {{Kind::GuardStarted},
+                                {Kind::LessonStarted},
+                                {Kind::LessonEnded, guardian::kEndedBySession},
+                                {Kind::GuardEnded, guardian::kEndedBySession}}))
+      << Describe(entries);
+}
+
 // A copy started while one guards ends at once, before it has shown anything: no tray icon, no
 // first-run dialog (with no password stored the running copy shows its own), no window at all.
 TEST_F(ProgramTest, SecondCopy_EndsWithZeroWithoutAWindow_LeavingOneIcon) {
