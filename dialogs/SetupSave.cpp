@@ -140,7 +140,7 @@ std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lock
       if (!where.IsProtected())
         return kStatusInstallFirst;
     }
-    // Looked at only when asked for: the entry is read before and after.
+    // Read before and after, and only when the caller asks what changed.
     const auto registered = [&] {
       return changed != nullptr &&
              settings::IsAutoRunRegistered(platform.registry, platform.system);
