@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "app/ResetMessageBoxes.h"
+#include "guardian/GuardEvents.h"
 #include "guardian/PasswordResetCommand.h"
+#include "record/PendingErrors.h"
+#include "guardian/RecordTexts.h"
 #include "guardian/RunningCopy.h"
 #include "guardian/ServiceGuard.h"
 #include "guardian/StartMode.h"
@@ -19,6 +22,7 @@
 #include "service/GuardService.h"
 #include "service/GuardedAccounts.h"
 #include "winapi/Com.h"
+#include "winapi/ErrorSink.h"
 #include "winapi/Win32Calendar.h"
 #include "winapi/Win32Clock.h"
 #include "winapi/Win32CopyChannel.h"
@@ -58,6 +62,9 @@ bool TrustedServer(const std::wstring& imagePath, bool elevated) {
 }
 
 int RunGuard() {
+  // From the start: what fails before the controller exists is recorded at its first tick.
+  record::PendingErrors errors;
+  winapi::ErrorSinkScope sink(errors);
   // Taken by the running copy for the life of the process, for the older installers and copies;
   // never a reason to end, for any program may create it first. A failed create leaves no
   // handle, and the wait then fails rather than timing out.
@@ -69,10 +76,15 @@ int RunGuard() {
   winapi::Win32ServiceChannel service(&TrustedServer);
   const guardian::GuardPlace place{winapi::OwnProcessId(), winapi::OwnSessionId()};
   facts.serviceGuardsSession = guardian::ServiceGuardsSession(service, place);
+  const bool bySystem = winapi::Win32Shell().TokenElevation() == winapi::Elevation::LocalSystem;
   if (guardian::DecideStart(facts) == guardian::StartDecision::EndAsSecondCopy)
-    return winapi::Win32Shell().TokenElevation() == winapi::Elevation::LocalSystem
-               ? static_cast<int>(winapi::kSecondCopyExit)
-               : kGuardExit;
+    return bySystem ? static_cast<int>(winapi::kSecondCopyExit) : kGuardExit;
+  guardian::GuardStart start;
+  // Only the service starts the guard as SYSTEM.
+  start.byService = bySystem;
+  // The service tells a boot in Safe Mode once, when it starts; a copy started by hand tells it.
+  start.safeModeBoot = !bySystem && GetSystemMetrics(SM_CLEANBOOT) != 0;
+  start.oneCopyNameHeld = facts.oneCopyNameHeld;
 
   // Before any window: the settings reach the Task Scheduler and the desktop shell through it.
   winapi::ComApartment com;
@@ -84,8 +96,8 @@ int RunGuard() {
   // Destroyed before it (the application owns the controller), so that no request reaches a
   // controller being destroyed.
   forms::TRunningCopyWindow answering;
-  auto& assistant = Application.CreateForm<guardian::TfrmAssistant>();
-  answering.OnEndGuarding = [&assistant] { assistant.EndGuarding(); };
+  auto& assistant = Application.CreateForm<guardian::TfrmAssistant>(start, &errors);
+  answering.OnEndGuarding = [&assistant] { assistant.EndGuarding(guardian::kEndedByReset); };
   {
     forms::ServiceHeartbeat heartbeat(answering.Handle(), service, place.processId,
                                       place.sessionId);
@@ -108,7 +120,9 @@ int RunService() {
     winapi::Win32Calendar calendar;
     winapi::Win32Clock clock;
     record::Recorder recorder(writer, calendar, clock);
-    logic.AttachRecorder(&recorder, GetSystemMetrics(SM_CLEANBOOT) != 0);
+    record::PendingErrors errors;
+    winapi::ErrorSinkScope sink(errors);
+    logic.AttachRecorder(&recorder, GetSystemMetrics(SM_CLEANBOOT) != 0, &errors);
     ran = host.Run(logic);
     logic.AttachRecorder(nullptr, false);
   }
@@ -129,17 +143,18 @@ int RunReset() {
 int Run() {
   switch (guardian::StartModeOf(Arguments())) {
     case guardian::StartMode::Reset:
-      return forms::ContainErrors(&RunReset, static_cast<int>(guardian::kResetExitFailed));
+      return forms::ContainErrors(&RunReset, static_cast<int>(guardian::kResetExitFailed),
+                                  "the password reset");
     case guardian::StartMode::Service:
-      return forms::ContainErrors(&RunService, kGuardExit);
+      return forms::ContainErrors(&RunService, kGuardExit, "the service");
     case guardian::StartMode::Guard:
       break;
   }
-  return forms::ContainErrors(&RunGuard, kGuardExit);
+  return forms::ContainErrors(&RunGuard, kGuardExit, "guarding");
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  return forms::ContainErrors(&Run, kGuardExit);
+  return forms::ContainErrors(&Run, kGuardExit, "the start");
 }

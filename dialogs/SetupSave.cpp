@@ -48,6 +48,17 @@ const wchar_t* WhatFailed(SaveStep step) {
   return L"密码保存失败";
 }
 
+// The entry differs from the password stored, or cannot be held against it.
+bool PasswordDiffers(const std::wstring& entry, const settings::Settings& settings) {
+  if (settings.passwordState() != settings::PasswordState::Set)
+    return true;
+  try {
+    return !settings::VerifyPassword(entry, settings.Password());
+  } catch (const winapi::Win32Error&) {
+    return true;
+  }
+}
+
 // Win32 error codes in decimal, as the system's own messages give them; HRESULTs in hex.
 std::wstring CodeText(long code) {
   const auto bits = static_cast<std::uint32_t>(code);
@@ -59,6 +70,28 @@ std::wstring CodeText(long code) {
 }
 
 }  // namespace
+
+const wchar_t* SettingName(ChangedSetting setting) {
+  switch (setting) {
+    case ChangedSetting::Password:
+      return L"密码";
+    case ChangedSetting::AllowedPrograms:
+      return L"允许的程序";
+    case ChangedSetting::MeetingPath:
+      return L"会议程序路径";
+    case ChangedSetting::LockWithoutMeeting:
+      return L"无会议时锁屏";
+    case ChangedSetting::Autostart:
+      return L"开机启动";
+    case ChangedSetting::GuardedAccounts:
+      return L"守护账户";
+    case ChangedSetting::Timetable:
+      return L"课程表";
+    case ChangedSetting::LeadTime:
+      break;
+  }
+  return L"提前时间";
+}
 
 std::wstring FailureText(SaveStep step, std::optional<long> code) {
   std::wstring text = WhatFailed(step);
@@ -80,7 +113,12 @@ std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lock
                        const ProgramsToSave& programs,
                        const std::vector<std::wstring>& guardedAccounts,
                        const TimetableToSave& timetable, settings::Settings& settings,
-                       const AutostartPlatform& platform, DigestFunction digestOf) {
+                       const AutostartPlatform& platform, DigestFunction digestOf,
+                       std::vector<ChangedSetting>* changed) {
+  const auto note = [&](ChangedSetting setting) {
+    if (changed != nullptr)
+      changed->push_back(setting);
+  };
   if (password.empty())
     return kStatusPasswordEmpty;
   if (!IsPrintableAscii(password))
@@ -102,30 +140,54 @@ std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lock
       if (!where.IsProtected())
         return kStatusInstallFirst;
     }
+    // Read before and after, and only when the caller asks what changed.
+    const auto registered = [&] {
+      return changed != nullptr &&
+             settings::IsAutoRunRegistered(platform.registry, platform.system);
+    };
+    const bool autoRunBefore = registered();
     settings::SetAutoRun(platform.registry, platform.system, platform.tasks, autoRun);
+    if (registered() != autoRunBefore)
+      note(ChangedSetting::Autostart);
     // Before the password, which stays the last step: a failure anywhere keeps the old one.
     step = SaveStep::LockSetting;
+    const bool lockBefore = settings.LockWithoutMeeting();
     settings.SaveLockWithoutMeeting(lockWithoutMeeting);
+    if (lockWithoutMeeting != lockBefore)
+      note(ChangedSetting::LockWithoutMeeting);
     // The path only when the parent chose one, so that one the guard learned during the visit is
     // not emptied again; each only when it differs from the one in force.
     step = SaveStep::MeetingPath;
-    if (programs.meetingPath && *programs.meetingPath != settings.MeetingPath())
+    if (programs.meetingPath && *programs.meetingPath != settings.MeetingPath()) {
       settings.SaveMeetingPath(*programs.meetingPath);
+      note(ChangedSetting::MeetingPath);
+    }
     step = SaveStep::AllowedPrograms;
-    if (programs.allowed != settings.AllowedPrograms())
+    if (programs.allowed != settings.AllowedPrograms()) {
       settings.SaveAllowedPrograms(programs.allowed);
+      note(ChangedSetting::AllowedPrograms);
+    }
     // A list never saved differs from every one: the first save stores the ticks shown, even none.
     step = SaveStep::GuardedAccounts;
-    if (settings.GuardedAccounts() != guardedAccounts)
+    if (settings.GuardedAccounts() != guardedAccounts) {
       settings.SaveGuardedAccounts(guardedAccounts);
+      note(ChangedSetting::GuardedAccounts);
+    }
     // Both in one step, each only when it differs from the one in force.
     step = SaveStep::Timetable;
-    if (timetable.lines != settings.Timetable())
+    if (timetable.lines != settings.Timetable()) {
       settings.SaveTimetable(timetable.lines);
-    if (timetable.leadMinutes != settings.LeadMinutes())
+      note(ChangedSetting::Timetable);
+    }
+    if (timetable.leadMinutes != settings.LeadMinutes()) {
       settings.SaveLeadMinutes(timetable.leadMinutes);
+      note(ChangedSetting::LeadTime);
+    }
     step = SaveStep::Password;
+    const bool passwordChanged = changed != nullptr && PasswordDiffers(password, settings);
     settings.SavePassword(digest);
+    if (passwordChanged)
+      note(ChangedSetting::Password);
     return kStatusSaved;
   } catch (const winapi::Win32Error& e) {
     return IsAccessDenied(e.code()) ? kStatusRunAsAdmin : FailureText(step, e.code());

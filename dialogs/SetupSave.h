@@ -42,6 +42,21 @@ enum class SaveStep {
   Password
 };
 
+// What a save changed, for the parent's record.
+enum class ChangedSetting {
+  Password,
+  AllowedPrograms,
+  MeetingPath,
+  LockWithoutMeeting,
+  Autostart,
+  GuardedAccounts,
+  Timetable,
+  LeadTime
+};
+
+// "密码", "课程表": as the record names it.
+const wchar_t* SettingName(ChangedSetting setting);
+
 // "开机启动设置失败（错误 5）" and the like; without a code when the failure had none.
 std::wstring FailureText(SaveStep step, std::optional<long> code);
 
@@ -68,11 +83,14 @@ bool ServiceStartsTheGuard(const AutostartPlatform& platform);
 // The entry is checked as before for every save: without a password nothing is stored, the
 // programs, accounts and timetable included (the parent's choices stay in the dialog for the next
 // try). `guardedAccounts` is the whole list to store, as AccountChoices::ToSave gives it.
+// `changed` gets what was stored and differs from before, also when a later step failed; the
+// password only when the entry is not the one stored already (stored again, its form differs).
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lockWithoutMeeting,
                        const ProgramsToSave& programs,
                        const std::vector<std::wstring>& guardedAccounts,
                        const TimetableToSave& timetable, settings::Settings& settings,
                        const AutostartPlatform& platform,
-                       DigestFunction digestOf = settings::HashPassword);
+                       DigestFunction digestOf = settings::HashPassword,
+                       std::vector<ChangedSetting>* changed = nullptr);
 
 }  // namespace dialogs

@@ -80,7 +80,12 @@ void TFrmPassword::ShowGate() {
 }
 
 void TFrmPassword::btSaveClick() {
-  switch (settings::CheckPassword(txtPassword.Text(), settings_, clock_.Now())) {
+  const settings::Attempts before = settings_.attempts();
+  const settings::UnlockAnswer answer =
+      settings::CheckPassword(txtPassword.Text(), settings_, clock_.Now());
+  if (OnChecked)
+    OnChecked(answer, before);
+  switch (answer) {
     case settings::UnlockAnswer::Unlocked:
       ModalResult = forms::mrOk;
       break;

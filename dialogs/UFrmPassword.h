@@ -4,6 +4,7 @@
 // takes no entry and says why on its status line.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "dialogs/GuardedForm.h"
@@ -25,6 +26,8 @@ class TFrmPassword final : public TGuardedForm {
   forms::TButton btSave;
   forms::TButton btCancel;
   forms::TLabel lblInfo;
+  // Told of every entry checked: the answer, and the count of wrong entries before the check.
+  std::function<void(settings::UnlockAnswer, const settings::Attempts& before)> OnChecked;
 
  protected:
   void FormShow() override;

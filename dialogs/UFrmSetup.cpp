@@ -159,9 +159,12 @@ void TFrmSetup::btSaveClick() {
   lblInfo.SetCaption(kStatusSaving);
   for (std::size_t i = 0; i < accounts_.Lines().size(); ++i)
     accounts_.SetTicked(i, lstAccounts.Checked(static_cast<int>(i)));
-  lblInfo.SetCaption(SaveSetup(txtPassword.Text(), chkStartup.Checked(),
-                               chkLockWithoutMeeting.Checked(), programs_.ToSave(),
-                               accounts_.ToSave(), timetable_, settings_, platform_));
+  std::vector<ChangedSetting> changed;
+  lblInfo.SetCaption(SaveSetup(
+      txtPassword.Text(), chkStartup.Checked(), chkLockWithoutMeeting.Checked(), programs_.ToSave(),
+      accounts_.ToSave(), timetable_, settings_, platform_, settings::HashPassword, &changed));
+  if (!changed.empty() && OnSettingsChanged)
+    OnSettingsChanged(changed);
 }
 
 void TFrmSetup::btChooseMeetingClick() {

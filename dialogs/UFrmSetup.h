@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "dialogs/AccountChoices.h"
 #include "dialogs/GuardedForm.h"
@@ -61,6 +63,9 @@ class TFrmSetup final : public TGuardedForm {
   // For a visit from the tray menu: empty fields, and the boxes, programs, accounts and timetable
   // as things are now (what an unsaved earlier visit left chosen is not what is in force).
   void ShowSettingsInForce();
+
+  // Told what each save changed, when it changed anything.
+  std::function<void(const std::vector<ChangedSetting>&)> OnSettingsChanged;
 
   // Made with the dialog, as its own window's.
   TFrmTimetable& TimetableEditor() { return *timetableEditor_; }

@@ -75,6 +75,8 @@ class Enforcer {
   void EnforceTick();
   // A meeting window was found and is still there.
   bool MeetingWindowOpen() { return MeetingWindowState() == MeetingWindow::Present; }
+  // The meeting window had the foreground at the last tick's look.
+  bool MeetingInFront() const { return hwndFind != nullptr && foreHwnd == hwndFind; }
   // TrayWnd becomes the taskbar, or null: at start-up, and when the shell announces a new one.
   void FindTrayWnd();
   void FindMeetingWindow();

@@ -2,6 +2,7 @@
 
 #include "guardian/ProgramFolder.h"
 #include "winapi/Error.h"
+#include "winapi/ErrorSink.h"
 
 namespace guardian {
 
@@ -21,8 +22,9 @@ bool MeetingProgram::Owns(winapi::Hwnd window) {
     return true;
   try {
     settings_.SaveMeetingPath(path);
-  } catch (const winapi::Win32Error&) {
+  } catch (const winapi::Win32Error& e) {
     // Ignored on purpose: the guard goes on, and the next meeting window found tries again.
+    winapi::IgnoredOnPurpose("storing the meeting program's path", e);
   }
   return true;
 }

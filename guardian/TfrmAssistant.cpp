@@ -1,9 +1,15 @@
 #include "guardian/TfrmAssistant.h"
 
+#include <chrono>
+#include <limits>
+
 #include "dialogs/OpenLink.h"
 #include "guardian/LessonTexts.h"
+#include "guardian/RecordTexts.h"
+#include "record/CleanUp.h"
 #include "settings/InputPassword.h"
 #include "winapi/Error.h"
+#include "winapi/ErrorSink.h"
 #include "winapi/forms/Application.h"
 
 namespace guardian {
@@ -14,6 +20,11 @@ constexpr wchar_t kClassName[] = L"TfrmAssistant";
 constexpr UINT_PTR kTimer1Id = 1;
 constexpr COLORREF kTransparentKey = RGB(255, 255, 255);
 constexpr wchar_t kTrayHint[] = L"StudyFence";
+constexpr std::uint64_t kFileTimePerMinute = 60'000 * winapi::kFileTimePerMs;
+// Later than any minute: what is held for its minute's end is written.
+constexpr std::uint64_t kEndOfTime = std::numeric_limits<std::uint64_t>::max();
+// The system may end the process soon after the session's end is announced.
+constexpr auto kSessionEndWait = std::chrono::seconds(2);
 
 forms::FormDesign Design() {
   forms::FormDesign d{kClassName};
@@ -35,22 +46,25 @@ Programs OwnPrograms(winapi::SystemApi& system) {
   Programs programs{GetCurrentProcessId(), L"", system.WindowsFolder()};
   try {
     programs.ownPath = system.GetModuleFileNameW();
-  } catch (const winapi::Win32Error&) {
+  } catch (const winapi::Win32Error& e) {
     // Ignored on purpose: another copy's windows then count as another program's, which only
     // hides the password reset's questions.
+    winapi::IgnoredOnPurpose("reading the program's own path", e);
   }
   return programs;
 }
 
 }  // namespace
 
-TfrmAssistant::TfrmAssistant(forms::TApplication& app)
+TfrmAssistant::TfrmAssistant(forms::TApplication& app, const GuardStart& start,
+                             record::PendingErrors* errors)
     : forms::Form(app),
       meetingProgram_(settings_, app.WindowManager(), system_),
       windowOwners_(app.WindowManager(), settings_, OwnPrograms(system_)),
       enforcer_(app.WindowManager()),
       ticks_([this] { Tick(); },
-             [this] { return PostMessageW(Handle(), kEventTickMessage, 0, 0) != FALSE; }) {
+             [this] { return PostMessageW(Handle(), kEventTickMessage, 0, 0) != FALSE; }),
+      errors_(errors) {
   CreateForm(Design());
   // White on white with white as the colour key: every pixel is transparent and lets clicks
   // through, so the shown main window can be neither seen nor clicked.
@@ -61,16 +75,79 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app)
   enforcer_.AttachMeetingProgram(&meetingProgram_);
   enforcer_.AttachWindowOwners(&windowOwners_);
   enforcer_.AttachVirtualDesktops(&desktops_);
+  enforcer_.AttachRecorder(&recorder_);
   covers_.OnButtonClick = [this] { StartMeetingProgram(); };
   Timer1 = std::make_unique<forms::TTimer>(Handle(), kTimer1Id, kTimer1Interval);
   HookWindowEvents();
   CreateTrayIcon();
   FormCreate();
+  RecordStart(start);
   // A guard started again during a lesson keeps the end the lesson had.
   schedule_.ResumeLesson(settings_.LessonEnd(), Now());
   FollowTimetable();
   // From the start, not from the first tick.
   keyboard_.SetGuarding(enforcer_.GuardsKeyboard());
+}
+
+TfrmAssistant::~TfrmAssistant() {
+  // Ended some other way than EndGuarding: what is held is written all the same.
+  if (errors_ != nullptr)
+    errors_->RecordTo(recorder_);
+  recorder_.Flush(kEndOfTime);
+}
+
+void TfrmAssistant::RecordStart(GuardStart start) {
+  start.storeDamaged = settings_.passwordState() == settings::PasswordState::Damaged;
+  start.migrated = settings_.Migrated();
+  RecordGuardStart(recorder_, start);
+  try {
+    winapi::Win32RecordFiles files;
+    record::RemoveOldMonths(files, calendar_.ToLocal(clock_.Now()).date);
+  } catch (const winapi::Win32Error& e) {
+    // Ignored on purpose: without the local date the old months stay until the next start.
+    winapi::IgnoredOnPurpose("removing the record's old months", e);
+  }
+}
+
+void TfrmAssistant::RecordLesson() {
+  // Ended: the ticks until the process goes (after a logoff, say) start no lesson.
+  if (endRecorded_)
+    return;
+  // Without a timetable the guard's whole run is the lesson. What is in front is the last
+  // enforcement's look, which holds until this one.
+  const bool byTimetable = schedule_.HasLessons();
+  lessons_.Tick(!byTimetable || schedule_.InLesson(), byTimetable, enforcer_.MeetingInFront(),
+                GetTickCount64());
+}
+
+void TfrmAssistant::RecordTick() {
+  if (errors_ != nullptr)
+    errors_->RecordTo(recorder_);
+  const std::uint64_t now = clock_.Now();
+  if (now / kFileTimePerMinute == recordMinute_)
+    return;
+  recordMinute_ = now / kFileTimePerMinute;
+  for (const auto& [shortcut, count] : keyboard_.TakeDropped())
+    recorder_.Note(record::Kind::KeysDropped, ShortcutName(shortcut), count);
+  if (outsideChanges_) {
+    for (const settings::OutsideChange change : outsideChanges_->Check()) {
+      recorder_.Note(record::Kind::Tampering, change == settings::OutsideChange::Timetable
+                                                  ? kTimetableChangedOutside
+                                                  : kAccountsChangedOutside);
+    }
+  }
+  recorder_.Flush(now);
+}
+
+void TfrmAssistant::RecordEnd(const wchar_t* why) {
+  if (endRecorded_)
+    return;
+  endRecorded_ = true;
+  lessons_.End(why);
+  recorder_.Note(record::Kind::GuardEnded, why);
+  if (errors_ != nullptr)
+    errors_->RecordTo(recorder_);
+  recorder_.Flush(kEndOfTime);
 }
 
 Moment TfrmAssistant::Now() {
@@ -79,6 +156,8 @@ Moment TfrmAssistant::Now() {
 
 void TfrmAssistant::Tick() {
   FollowTimetable();
+  // Before the enforcement, so that a lesson starts before what is found in it.
+  RecordLesson();
   enforcer_.EnforceTick();
   if (meetingDue_) {
     meetingDue_ = false;
@@ -87,6 +166,7 @@ void TfrmAssistant::Tick() {
       StartMeetingProgram();
   }
   keyboard_.SetGuarding(enforcer_.GuardsKeyboard());
+  RecordTick();
 }
 
 void TfrmAssistant::FollowTimetable() {
@@ -94,16 +174,18 @@ void TfrmAssistant::FollowTimetable() {
   ScheduleState state;
   try {
     state = schedule_.Evaluate(Now());
-  } catch (const winapi::Win32Error&) {
+  } catch (const winapi::Win32Error& e) {
     // Ignored on purpose: without the local time the guard stays on, as without a timetable.
+    winapi::IgnoredOnPurpose("following the timetable", e);
     state = {};
   }
   if (state.lessonEnd) {
     try {
       settings_.SaveLessonEnd(*state.lessonEnd);
-    } catch (const winapi::Win32Error&) {
+    } catch (const winapi::Win32Error& e) {
       // Ignored on purpose: only a guard started again during this lesson needs it, and that
       // one finds the lesson in the timetable.
+      winapi::IgnoredOnPurpose("storing the lesson's end", e);
     }
   }
   if (state.began)
@@ -148,7 +230,8 @@ void TfrmAssistant::FormCreate() {
   FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_,
                                                   accounts_);
   FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), settings_, clock_);
-  enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
+  ConnectDialogs();
+  outsideChanges_.emplace(registry_, settings_);
   enforcer_.FindTrayWnd();
   // Only a store without a password: a damaged one guards, and only an administrator's reset
   // brings the first run back.
@@ -162,7 +245,18 @@ void TfrmAssistant::EnsureGuardedDialogs() {
                                                     accounts_);
   if (!FrmPassword)
     FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), settings_, clock_);
+  ConnectDialogs();
+}
+
+void TfrmAssistant::ConnectDialogs() {
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
+  FrmPassword->OnChecked = [this](settings::UnlockAnswer answer, const settings::Attempts& before) {
+    RecordPasswordAnswer(recorder_, answer, before, settings_.attempts(), clock_.Now());
+  };
+  FrmSetup->OnSettingsChanged = [this](const std::vector<dialogs::ChangedSetting>& changed) {
+    for (const dialogs::ChangedSetting setting : changed)
+      recorder_.Note(record::Kind::SettingsChanged, dialogs::SettingName(setting));
+  };
 }
 
 bool TfrmAssistant::UnlockedByParent() {
@@ -204,21 +298,24 @@ void TfrmAssistant::mExitClick() {
     EndLessonEarly();
     return;
   }
-  EndGuarding();
+  EndGuarding(kEndedByPassword);
 }
 
 void TfrmAssistant::EndLessonEarly() {
+  lessons_.End(kLessonEndedEarly);
   schedule_.EndLessonEarly();
   try {
     // A guard started again later in this lesson must not bring it back.
     settings_.SaveLessonEnd(0);
-  } catch (const winapi::Win32Error&) {
+  } catch (const winapi::Win32Error& e) {
     // Ignored on purpose: such a guard then guards the rest of the lesson, the safe way round.
+    winapi::IgnoredOnPurpose("clearing the lesson's end", e);
   }
   ticks_.EventArrived();
 }
 
-void TfrmAssistant::EndGuarding() {
+void TfrmAssistant::EndGuarding(const wchar_t* why) {
+  RecordEnd(why);
   // Released, not restored: the meeting window keeps its size and place.
   Application().WindowManager().SetWindowPos(enforcer_.hwndFind, winapi::kHwndNoTopmost, 0, 0, 0, 0,
                                              kForeignZOrderFlags);
@@ -239,6 +336,11 @@ LRESULT TfrmAssistant::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
   // wParam TRUE: the menu of TrackPopupMenu, which is only ever the tray menu here.
   if ((message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP) && wParam != FALSE)
     enforcer_.trayMenuOpen = message == WM_ENTERMENULOOP;
+  // Logoff or shutdown: the process may be ended at any moment after this message.
+  if (message == WM_ENDSESSION && wParam != FALSE) {
+    RecordEnd(kEndedBySession);
+    recordWriter_.WaitUntilWritten(kSessionEndWait);
+  }
   if (message == kEventTickMessage) {
     ticks_.RequestedTick();
     return 0;

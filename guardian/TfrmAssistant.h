@@ -1,26 +1,33 @@
 // The controller: the application's invisible main window. It carries the 200 ms timer whose every
 // tick enforces the guard, runs the same tick at once when another program's window comes to the
 // front, is created or is minimised, switches the keyboard filter with the guard, carries the
-// tray icon with its menu, and owns the dialogs.
+// tray icon with its menu, owns the dialogs, and keeps the parent's record of the guard.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "dialogs/UAbout.h"
 #include "dialogs/UFrmPassword.h"
 #include "dialogs/UFrmSetup.h"
 #include "guardian/Enforcer.h"
+#include "guardian/GuardEvents.h"
 #include "guardian/KeyboardGuard.h"
+#include "guardian/LessonLog.h"
 #include "guardian/LessonSchedule.h"
+#include "record/PendingErrors.h"
 #include "guardian/ScreenCovers.h"
 #include "guardian/TickRunner.h"
+#include "record/Recorder.h"
+#include "settings/OutsideChanges.h"
 #include "settings/Settings.h"
 #include "winapi/Win32Calendar.h"
 #include "winapi/Win32Clock.h"
 #include "winapi/Win32FileChooser.h"
 #include "winapi/Win32FileSecurity.h"
 #include "winapi/Win32LocalAccounts.h"
+#include "winapi/Win32Record.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
 #include "winapi/Win32SystemApi.h"
@@ -51,9 +58,16 @@ class TfrmAssistant final : public forms::Form {
   winapi::Win32LocalAccounts accounts_;
   // The settings in force, shared by the enforcement and the dialogs.
   settings::Settings settings_{registry_};
+  // The parent's record, before everything that reports to it.
+  winapi::Win32RecordWriter recordWriter_;
+  record::Recorder recorder_{recordWriter_, calendar_, clock_};
 
  public:
-  explicit TfrmAssistant(forms::TApplication& app);
+  // `errors`: the program's error sink, whose reports the tick records; none leaves them
+  // unrecorded.
+  explicit TfrmAssistant(forms::TApplication& app, const GuardStart& start = {},
+                         record::PendingErrors* errors = nullptr);
+  ~TfrmAssistant() override;
 
   Enforcer& Enforcement() { return enforcer_; }
   settings::Settings& SettingsInForce() { return settings_; }
@@ -66,7 +80,8 @@ class TfrmAssistant final : public forms::Form {
   void mAboutClick();
   void mExitClick();
   // What the exit does once the password is right: also asked for by an administrator's reset.
-  void EndGuarding();
+  // `why`: for the record.
+  void EndGuarding(const wchar_t* why);
   // What the exit does during a lesson's time: the guard goes off until the next lesson.
   void EndLessonEarly();
 
@@ -87,6 +102,17 @@ class TfrmAssistant final : public forms::Form {
   void HookWindowEvents();
   // The setup dialog and the prompt, created again should they be missing, and known to the tick.
   void EnsureGuardedDialogs();
+  // What the dialogs tell the record.
+  void ConnectDialogs();
+  // The start in the record, and the months past keeping removed.
+  void RecordStart(GuardStart start);
+  // Each tick: the lesson started or ended by the timetable, and its time in front.
+  void RecordLesson();
+  // Each tick: the errors reported; each minute also the dropped keys, the settings changed
+  // outside the program and the counts of the minute before.
+  void RecordTick();
+  // Once: the lesson under way and the guard end, and everything held is written.
+  void RecordEnd(const wchar_t* why);
   // The password prompt, unless no password is stored (a first run).
   bool UnlockedByParent();
   // The locked screen's button: the meeting program, with the desktop user's rights.
@@ -105,6 +131,12 @@ class TfrmAssistant final : public forms::Form {
   bool meetingDue_ = false;
   KeyboardGuard keyboard_;
   TickRunner ticks_;
+  record::PendingErrors* errors_;
+  LessonLog lessons_{recorder_};
+  // Made once the settings are loaded.
+  std::optional<settings::OutsideChanges> outsideChanges_;
+  std::uint64_t recordMinute_ = 0;
+  bool endRecorded_ = false;
   std::unique_ptr<forms::TTimer> Timer1;
   std::vector<std::unique_ptr<forms::TWinEventHook>> windowEvents_;
   std::unique_ptr<forms::TPopupMenu> menuTrayIcon;

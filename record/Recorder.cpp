@@ -2,6 +2,7 @@
 
 #include "record/RecordLine.h"
 #include "winapi/Error.h"
+#include "winapi/ErrorSink.h"
 
 namespace record {
 
@@ -48,8 +49,9 @@ void Recorder::Write(const Event& event) {
   try {
     const winapi::LocalTime local = calendar_.ToLocal(event.utc);
     writer_.Append(EntryFor(event, local, static_cast<int>(event.utc / kPerSecond % 60)));
-  } catch (const winapi::Win32Error&) {
+  } catch (const winapi::Win32Error& e) {
     // Ignored on purpose: without the local time there is no line to write, and the guard goes on.
+    winapi::IgnoredOnPurpose("writing the record", e);
   }
 }
 

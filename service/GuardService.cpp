@@ -93,9 +93,12 @@ winapi::ServiceReply GuardService::Answer(const winapi::ServiceRequest& request)
 }
 
 std::chrono::milliseconds GuardService::Tick() {
-  // The flood rule's counts of a minute gone by.
-  if (recorder_ != nullptr)
+  if (recorder_ != nullptr) {
+    if (errors_ != nullptr)
+      errors_->RecordTo(*recorder_);
+    // The flood rule's counts of a minute gone by.
     recorder_->FlushNow();
+  }
   CarryOut(guards_.Due(now_()));
   const auto next = guards_.NextDue();
   if (!next)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "record/PendingErrors.h"
 #include "record/Recorder.h"
 #include "service/SessionGuards.h"
 #include "winapi/ServiceHost.h"
@@ -22,11 +23,14 @@ class GuardService final : public winapi::ServiceLogic {
                std::function<std::vector<std::wstring>()> guardedAccounts,
                std::function<Clock::time_point()> now = &Clock::now);
 
-  // Where the service tells the parent's record of guards it had to start again, and of a boot
-  // in Safe Mode, where a child may hope that nothing guards.
-  void AttachRecorder(record::Recorder* recorder, bool safeModeBoot) {
+  // Where the service tells the parent's record of guards it had to start again, of a boot in
+  // Safe Mode, where a child may hope that nothing guards, and of the failures its error sink
+  // holds (`errors`, may be null), taken at every tick.
+  void AttachRecorder(record::Recorder* recorder, bool safeModeBoot,
+                      record::PendingErrors* errors = nullptr) {
     recorder_ = recorder;
     safeModeBoot_ = safeModeBoot;
+    errors_ = errors;
   }
 
   void Started() override;
@@ -45,6 +49,7 @@ class GuardService final : public winapi::ServiceLogic {
   SessionGuards guards_;
   record::Recorder* recorder_ = nullptr;
   bool safeModeBoot_ = false;
+  record::PendingErrors* errors_ = nullptr;
 };
 
 }  // namespace service

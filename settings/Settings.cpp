@@ -3,6 +3,7 @@
 #include "settings/GuardSettings.h"
 #include "settings/Migration.h"
 #include "winapi/Error.h"
+#include "winapi/ErrorSink.h"
 
 namespace settings {
 
@@ -15,8 +16,10 @@ Attempts ReadAttempts(winapi::Registry& registry) {
       attempts.failed = DwordOf(*value).value_or(0);
     if (auto value = QueryParam(registry, kProtectedStore, kRetryAfterValue))
       attempts.retryAfter = QwordOf(*value).value_or(0);
-  } catch (const winapi::Win32Error&) {
-    // Only a damaged store fails here, and a damaged store refuses every entry anyway.
+  } catch (const winapi::Win32Error& e) {
+    // Ignored on purpose: only a damaged store fails here, and a damaged store refuses every
+    // entry anyway.
+    winapi::IgnoredOnPurpose("reading the count of wrong passwords", e);
   }
   return attempts;
 }
@@ -24,17 +27,20 @@ Attempts ReadAttempts(winapi::Registry& registry) {
 }  // namespace
 
 void Settings::Load() {
+  migrated_ = false;
   try {
     SecureProtectedStore(registry_);
-  } catch (const winapi::Win32Error&) {
+  } catch (const winapi::Win32Error& e) {
     // Ignored on purpose: the reads below find out what is there, and fail closed.
+    winapi::IgnoredOnPurpose("securing the protected store", e);
   }
   if (MigrationDue(registry_)) {
     try {
-      MigratePerUserSettings(registry_);
-    } catch (const winapi::Win32Error&) {
+      migrated_ = MigratePerUserSettings(registry_);
+    } catch (const winapi::Win32Error& e) {
       // Ignored on purpose: without a password taken over this is a first run, and the next start
       // tries again.
+      winapi::IgnoredOnPurpose("taking over the earlier version's settings", e);
     }
   }
   password_ = ReadStoredPassword(registry_, kProtectedStore);
@@ -107,8 +113,9 @@ void Settings::SaveAttempts(const Attempts& attempts) {
   try {
     WriteDwordParam(registry_, kFailedAttemptsValue, attempts.failed);
     WriteQwordParam(registry_, kRetryAfterValue, attempts.retryAfter);
-  } catch (const winapi::Win32Error&) {
+  } catch (const winapi::Win32Error& e) {
     // Ignored on purpose (see the header).
+    winapi::IgnoredOnPurpose("storing the count of wrong passwords", e);
   }
 }
 

@@ -43,6 +43,8 @@ class Settings {
   // UTC (FILETIME) end of the lesson under way as a guard stored it; 0 for none.
   std::uint64_t LessonEnd() const { return lessonEnd_; }
   const Attempts& attempts() const { return attempts_; }
+  // The last Load took an earlier version's password over.
+  bool Migrated() const { return migrated_; }
 
   // Each throws winapi::Win32Error when the store refuses it, and then keeps the old value.
   void SavePassword(const std::wstring& stored);
@@ -69,6 +71,7 @@ class Settings {
   std::uint32_t leadMinutes_ = kDefaultLeadMinutes;
   std::uint64_t lessonEnd_ = 0;
   Attempts attempts_;
+  bool migrated_ = false;
 };
 
 }  // namespace settings

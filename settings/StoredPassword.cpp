@@ -3,6 +3,7 @@
 #include "settings/PasswordHash.h"
 #include "settings/Settings.h"
 #include "winapi/Error.h"
+#include "winapi/ErrorSink.h"
 
 namespace settings {
 
@@ -32,8 +33,9 @@ namespace {
 void UpgradeStoredPassword(const std::wstring& password, Settings& settings) {
   try {
     settings.SavePassword(HashPassword(password));
-  } catch (const winapi::Win32Error&) {
+  } catch (const winapi::Win32Error& e) {
     // Ignored on purpose: the MD5 form still unlocks, and the next unlock tries again.
+    winapi::IgnoredOnPurpose("storing the password in its new form", e);
   }
 }
 

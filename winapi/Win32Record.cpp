@@ -244,6 +244,8 @@ struct Win32RecordWriter::Queue {
   std::vector<RecordEntry> entries;
   bool stopping = false;
   bool finished = false;
+  // A batch taken from the queue is being written.
+  bool writing = false;
 };
 
 namespace {
@@ -258,6 +260,7 @@ void RunWriter(std::shared_ptr<Win32RecordWriter::Queue> queue, std::wstring fol
         break;
       std::vector<RecordEntry> batch = std::move(queue->entries);
       queue->entries.clear();
+      queue->writing = true;
       lock.unlock();
       try {
         writer.Write(batch);
@@ -265,6 +268,8 @@ void RunWriter(std::shared_ptr<Win32RecordWriter::Queue> queue, std::wstring fol
         // Out of memory for a batch's text: that batch is lost, the record goes on.
       }
       lock.lock();
+      queue->writing = false;
+      queue->changed.notify_all();
     }
   } catch (...) {
     // Nothing leaves the thread; what was queued is lost.
@@ -313,6 +318,15 @@ Win32RecordWriter::~Win32RecordWriter() {
     thread_.join();
   else
     thread_.detach();  // it holds the queue itself, and ends with the process
+}
+
+bool Win32RecordWriter::WaitUntilWritten(std::chrono::milliseconds timeout) {
+  if (!thread_.joinable())
+    return true;
+  std::unique_lock lock(queue_->mutex);
+  return queue_->changed.wait_for(lock, timeout, [&] {
+    return queue_->finished || (queue_->entries.empty() && !queue_->writing);
+  });
 }
 
 void Win32RecordWriter::Append(RecordEntry entry) {

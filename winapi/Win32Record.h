@@ -3,6 +3,7 @@
 // the installer registers with the exe's message table (app/messages.mc).
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -44,6 +45,9 @@ class Win32RecordWriter final : public RecordWriter {
   Win32RecordWriter& operator=(const Win32RecordWriter&) = delete;
 
   void Append(RecordEntry entry) override;
+  // Waits at most `timeout` until what was appended so far is written: when the session ends,
+  // the process may be ended at any moment after. True when it was.
+  bool WaitUntilWritten(std::chrono::milliseconds timeout);
 
   // Shared with the thread, which may outlive a writer whose disk hangs.
   struct Queue;

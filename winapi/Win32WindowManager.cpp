@@ -49,7 +49,7 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM param) {
           return list->Add(rect) ? TRUE : FALSE;
         return TRUE;
       },
-      FALSE);
+      FALSE, "listing the monitors");
 }
 
 }  // namespace

@@ -1125,6 +1125,106 @@ INSTANTIATE_TEST_SUITE_P(
                           kInForce, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- what a save changed, for the parent's record ---------------------------------------------
+
+constexpr wchar_t kOldPassword[] = L"oldpass";
+using dialogs::ChangedSetting;
+using Changed = std::vector<ChangedSetting>;
+
+// What the parent saves; by default just what is in force.
+struct ChangeCase {
+  const char* name;
+  std::wstring password = kOldPassword;
+  bool startAtBoot = false;
+  bool lockWithoutMeeting = true;
+  dialogs::ProgramsToSave programs{std::nullopt, {kOldAllowed}};
+  Lines accounts;
+  dialogs::TimetableToSave timetable{{kWeekdayLesson}, settings::kDefaultLeadMinutes};
+  int firstDenied = -1;  // the store's writes counted from the save on; -1: none refused
+  Changed changed;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SetupChangesTest : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(SetupChangesTest, SaveSetup_TellsWhatItStoredDifferently) {
+  const ChangeCase& c = GetParam();
+  FakeRegistry fake;
+  Store(fake)[settings::kPasswordValue] = {winapi::kRegSz,
+                                           fakes::StringData(settings::HashPassword(kOldPassword))};
+  Store(fake)[settings::kMeetingPathValue] = {winapi::kRegSz, fakes::StringData(kOldMeetingPath)};
+  Store(fake)[settings::kAllowedProgramsValue] = {winapi::kRegMultiSz,
+                                                  winapi::MultiStringData({kOldAllowed})};
+  Store(fake)[settings::kTimetableValue] = {winapi::kRegMultiSz,
+                                            winapi::MultiStringData({kWeekdayLesson})};
+  StoreNoGuardedAccounts(fake);
+  // A load secures the store with one write of its own, before the save's.
+  DeniedFrom registry(fake, c.firstDenied < 0 ? 1000 : c.firstDenied + 1, kOtherError);
+  settings::Settings inForce(registry);
+  inForce.Load();
+  fakes::FakeSystemApi system;
+  fakes::FakeTaskScheduler tasks;
+  fakes::FakeFileSecurity files = InstalledIn(Folder::Protected);
+
+  Changed changed;
+  dialogs::SaveSetup(c.password, c.startAtBoot, c.lockWithoutMeeting, c.programs, c.accounts,
+                     c.timetable, inForce, {registry, system, tasks, files}, settings::HashPassword,
+                     &changed);
+  EXPECT_EQ(changed, c.changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetupChangesTest,
+    testing::Values(
+        ChangeCase{.name = "NothingChanged_TheSamePasswordStoredAgainIsNoChange"},
+        ChangeCase{
+            .name = "Password", .password = L"newpass", .changed = {ChangedSetting::Password}},
+        ChangeCase{
+            .name = "Autostart", .startAtBoot = true, .changed = {ChangedSetting::Autostart}},
+        ChangeCase{.name = "LockWithoutMeeting",
+                   .lockWithoutMeeting = false,
+                   .changed = {ChangedSetting::LockWithoutMeeting}},
+        ChangeCase{.name = "MeetingPath",
+                   .programs = {kNewMeetingPath, {kOldAllowed}},
+                   .changed = {ChangedSetting::MeetingPath}},
+        ChangeCase{.name = "TheSameMeetingPathChosenAgain_NoChange",
+                   .programs = {kOldMeetingPath, {kOldAllowed}}},
+        ChangeCase{.name = "AllowedPrograms",
+                   .programs = {std::nullopt, {kOldAllowed, kAllowedA}},
+                   .changed = {ChangedSetting::AllowedPrograms}},
+        ChangeCase{.name = "GuardedAccounts",
+                   .accounts = {L"S-1-5-21-1-1001"},
+                   .changed = {ChangedSetting::GuardedAccounts}},
+        ChangeCase{.name = "Timetable",
+                   .timetable = {{}, settings::kDefaultLeadMinutes},
+                   .changed = {ChangedSetting::Timetable}},
+        ChangeCase{.name = "LeadTime",
+                   .timetable = {{kWeekdayLesson}, 10},
+                   .changed = {ChangedSetting::LeadTime}},
+        ChangeCase{.name = "Everything_InTheOrderOfTheSteps",
+                   .password = L"newpass",
+                   .startAtBoot = true,
+                   .lockWithoutMeeting = false,
+                   .programs = {kNewMeetingPath, {kAllowedA}},
+                   .accounts = {L"S-1-5-21-1-1001"},
+                   .timetable = {{}, 10},
+                   .changed = {ChangedSetting::Autostart, ChangedSetting::LockWithoutMeeting,
+                               ChangedSetting::MeetingPath, ChangedSetting::AllowedPrograms,
+                               ChangedSetting::GuardedAccounts, ChangedSetting::Timetable,
+                               ChangedSetting::LeadTime, ChangedSetting::Password}},
+        // The lock setting is stored (write 0), the timetable refused (write 1): what was stored
+        // before the failure was changed all the same, the rest not.
+        ChangeCase{.name = "RefusedMidway_OnlyWhatWasStoredBefore",
+                   .password = L"newpass",
+                   .lockWithoutMeeting = false,
+                   .timetable = {{}, 10},
+                   .firstDenied = 1,
+                   .changed = {ChangedSetting::LockWithoutMeeting}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The setup dialog's idle close: only input while it is in front keeps it open.
 struct IdleCase {
   const char* name;

@@ -11,6 +11,8 @@
 
 #include "fakes/FakeCalendar.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeRecordFiles.h"
+#include "record/CleanUp.h"
 #include "record/Event.h"
 #include "record/RecordLine.h"
 #include "record/Recorder.h"
@@ -285,5 +287,33 @@ TEST(RecordSummary, LessonsWithMinutesInFront_AttemptsByKind_ByDay) {
   EXPECT_TRUE(days[1].attempts.empty());
   EXPECT_EQ(days[1].events.size(), 3u);
 }
+
+// --- the clean-up ---------------------------------------------------------------------------
+
+struct CleanUpCase {
+  const char* name;
+  winapi::LocalDate today;
+  std::vector<std::wstring> removed;
+};
+
+class CleanUpTest : public testing::TestWithParam<CleanUpCase> {};
+
+// The month of now and the thirteen before it stay, so that every event is kept 13 months.
+TEST_P(CleanUpTest, MonthsPastKeepingRemoved_TheRestKept) {
+  fakes::FakeRecordFiles files;
+  for (const wchar_t* month : {L"2025-10", L"2025-11", L"2025-12", L"2026-01", L"2026-12"})
+    files.months[month] = {"a line"};
+  record::RemoveOldMonths(files, GetParam().today);
+  EXPECT_EQ(files.removed, GetParam().removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CleanUpTest,
+    testing::Values(CleanUpCase{"ThirteenMonthsBackKept", {2026, 11, 30}, {}},
+                    CleanUpCase{"FourteenBackRemovedOnTheFirst", {2026, 12, 1}, {L"2025-10"}},
+                    CleanUpCase{
+                        "AcrossTheYear", {2027, 2, 15}, {L"2025-10", L"2025-11", L"2025-12"}},
+                    CleanUpCase{"ClockSetBackBeforeEveryMonth_NothingRemoved", {2024, 1, 1}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

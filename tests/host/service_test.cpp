@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "guardian/ServiceGuard.h"
@@ -274,6 +275,19 @@ TEST(ServiceRecordTest, SafeModeBoot_RecordedOnceAtTheStart) {
     EXPECT_EQ(day.Recorded(),
               safeMode ? std::vector<std::wstring>{L"安全模式启动"} : std::vector<std::wstring>{});
   }
+}
+
+// A failure the service's error sink holds, from whatever thread, is in the record after the
+// next tick, and only once.
+TEST(ServiceRecordTest, ErrorsOfItsSink_RecordedAtTheNextTick) {
+  Day day;
+  record::PendingErrors errors;
+  day.service.AttachRecorder(&day.recorder, false, &errors);
+  std::thread([&] { errors.Report("answering the pipe: failed (error 5)"); }).join();
+  EXPECT_TRUE(day.Recorded().empty());
+  day.Pass(2s);
+  EXPECT_EQ(day.Recorded(),
+            std::vector<std::wstring>{L"错误：answering the pipe: failed (error 5)"});
 }
 
 TEST(ServiceQueryTest, GuardedSessionIsGuardedForOthers_NotForItsOwnGuard) {

@@ -1,13 +1,18 @@
 // A handler that fails, fails only its own message: the window, its timer and the thread's
-// message loop go on, as the guard must.
+// message loop go on, as the guard must; and the failure reaches the program's error sink.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/TestBed.h"
+#include "winapi/ErrorSink.h"
 #include "winapi/forms/Application.h"
 #include "winapi/forms/Form.h"
 #include "winapi/forms/Timer.h"
@@ -42,11 +47,29 @@ class FailingForm final : public forms::Form {
   }
 };
 
+class KeptErrors final : public winapi::ErrorSink {
+ public:
+  void Report(std::string_view what) noexcept override {
+    const std::lock_guard lock(mutex_);
+    reports_.emplace_back(what);
+  }
+  std::vector<std::string> Reports() {
+    const std::lock_guard lock(mutex_);
+    return reports_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> reports_;
+};
+
 class ErrorBoundaryTest : public testing::Test {
  protected:
   void SetUp() override { app_.Initialize(); }
 
   forms::TApplication app_;
+  KeptErrors errors_;
+  winapi::ErrorSinkScope sink_{errors_};
 };
 
 TEST_F(ErrorBoundaryTest, TimerHandlerThatThrows_NextTicksStillCome) {
@@ -61,6 +84,8 @@ TEST_F(ErrorBoundaryTest, SentMessageWhoseHandlerThrows_AnswersZeroAndTheWindowL
   EXPECT_EQ(SendMessageW(form.Handle(), kFailingMessage, 0, 0), 0);
   EXPECT_EQ(form.messages, 2);
   EXPECT_TRUE(IsWindow(form.Handle()));
+  EXPECT_EQ(errors_.Reports(),
+            std::vector<std::string>(2, "handling a window message failed: a message failed"));
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "RegExe.h"
+#include "guardian/RecordTexts.h"
 #include "record/Event.h"
 #include "record/RecordLine.h"
+#include "record/Utf8.h"
 #include "settings/PasswordHash.h"
 #include "support/CopyElsewhere.h"
 #include "support/Service.h"
@@ -328,6 +330,132 @@ TEST_F(ProgramTest, Exit_WrongPassword_LeavesEverythingRunning) {
   }));
   SetForegroundWindow(taskWindow);
   EXPECT_TRUE(WaitUntil([&] { return IsIconic(taskWindow) != FALSE; }, 5s));
+}
+
+// A session as the parent's record keeps it, read back from the month's file under the prefix's
+// ProgramData: Task Manager minimised, the meeting window closed and opened again, a wrong
+// password, and the end by the right one. The lines come from the guard's writer thread, and
+// counts only once their minute is over: each is waited for, not slept for.
+class RecordedSessionTest : public ProgramTest {
+ protected:
+  void SetUp() override { ClearRecord(); }
+  void TearDown() override {
+    ProgramTest::TearDown();
+    ClearRecord();
+  }
+
+  static void ClearRecord() {
+    winapi::Win32RecordFiles files;
+    for (const std::wstring& month : files.Months())
+      files.Remove(month);
+  }
+
+  // Every line of every month on record, in the order written.
+  static std::vector<record::Entry> Recorded() {
+    winapi::Win32RecordFiles files;
+    std::vector<record::Entry> entries;
+    for (const std::wstring& month : files.Months()) {
+      for (const std::string& line : files.Lines(month)) {
+        if (auto entry = record::ParseLine(line))
+          entries.push_back(*entry);
+      }
+    }
+    return entries;
+  }
+
+  struct Expected {
+    record::Kind kind;
+    const wchar_t* detail = nullptr;  // any when null
+  };
+  // The events expected, in this order, others between them allowed.
+  static bool InOrder(const std::vector<record::Entry>& entries,
+                      const std::vector<Expected>& expected) {
+    std::size_t next = 0;
+    for (const record::Entry& entry : entries) {
+      if (next == expected.size())
+        break;
+      const Expected& e = expected[next];
+      if (entry.kind == static_cast<std::uint16_t>(e.kind) &&
+          (e.detail == nullptr || entry.detail == e.detail))
+        ++next;
+    }
+    return next == expected.size();
+  }
+  static std::string Describe(const std::vector<record::Entry>& entries) {
+    std::string text;
+    for (const record::Entry& entry : entries)
+      text += std::to_string(entry.kind) + " " + record::ToUtf8(entry.detail) + "\n";
+    return text;
+  }
+};
+
+TEST_F(RecordedSessionTest, TaskManagerMeetingClosedAndReopenedWrongPassword_AllInTheRecord) {
+  using record::Kind;
+  Process meeting;
+  HWND meetingWindow = StartMeeting(meeting);
+  ASSERT_NE(meetingWindow, nullptr);
+  Start(/*withPassword=*/true);
+  ASSERT_TRUE(WaitUntil([&] { return testbed::CoversScreen(meetingWindow); }));
+
+  Process taskmgr(Exe(L"taskmgr_standin.exe"));
+  HWND taskWindow = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    return (taskWindow = testbed::FindProcessWindow(taskmgr.Id(), L"TaskManagerWindow"));
+  }));
+  // Brought to the front again should the guard's raise of the meeting window come first.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (!IsIconic(taskWindow))
+          SetForegroundWindow(taskWindow);
+        return IsIconic(taskWindow) != FALSE;
+      },
+      10s, 500ms));
+
+  meeting.Kill();
+  ASSERT_TRUE(WaitUntil([&] { return Visible(Window(L"TStudyFenceCover")); }))
+      << "no lock once the meeting window was closed";
+  meetingWindow = StartMeeting(meeting);
+  ASSERT_NE(meetingWindow, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return !Visible(Window(L"TStudyFenceCover")); }));
+
+  Choose(Item::Exit);
+  AnswerPrompt(L"wrong");
+  // Written while the guard runs, not only at its end.
+  const std::vector<Expected> session = {
+      {Kind::GuardStarted}, {Kind::LessonStarted, guardian::kLessonWithoutTimetable},
+      {Kind::MeetingFound}, {Kind::TaskManagerMinimised},
+      {Kind::MeetingLost},  {Kind::MeetingFound},
+      {Kind::WrongPassword}};
+  EXPECT_TRUE(WaitUntil([&] { return InOrder(Recorded(), session); })) << Describe(Recorded());
+  ASSERT_EQ(guard_.WaitForExit(0ms), static_cast<DWORD>(STILL_ACTIVE));
+
+  Choose(Item::Exit);
+  AnswerPrompt(kPassword);
+  EXPECT_EQ(guard_.WaitForExit(15s), 0u);
+  std::vector<Expected> ended = session;
+  ended.push_back({Kind::LessonEnded, guardian::kEndedByPassword});
+  ended.push_back({Kind::GuardEnded, guardian::kEndedByPassword});
+  EXPECT_TRUE(WaitUntil([&] { return InOrder(Recorded(), ended); })) << Describe(Recorded());
+}
+
+// Windows may end the process at any moment once WM_ENDSESSION is answered: the end is written by
+// then. (Killed right after, as the system would.)
+TEST_F(RecordedSessionTest, Logoff_TheEndIsWrittenBeforeTheMessageIsAnswered) {
+  using record::Kind;
+  Start(/*withPassword=*/true);
+  ASSERT_TRUE(WaitUntil([&] { return InOrder(Recorded(), {{Kind::LessonStarted}}); }))
+      << Describe(Recorded());
+  DWORD_PTR answer = 0;
+  ASSERT_NE(SendMessageTimeoutW(Window(L"TfrmAssistant"), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF,
+                                SMTO_NORMAL, 10'000, &answer),
+            0);
+  guard_.Kill();
+  const std::vector<record::Entry> entries = Recorded();
+  EXPECT_TRUE(InOrder(entries, {{Kind::GuardStarted},
+                                {Kind::LessonStarted},
+                                {Kind::LessonEnded, guardian::kEndedBySession},
+                                {Kind::GuardEnded, guardian::kEndedBySession}}))
+      << Describe(entries);
 }
 
 // A copy started while one guards ends at once, before it has shown anything: no tray icon, no

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,6 +136,20 @@ TEST_F(RecordTest, Destructor_WritesWhatIsQueued) {
       writer.Append(Entry(L"2026-12", expected.back()));
     }
   }
+  EXPECT_EQ(Win32RecordFiles(base_.wstring()).Lines(L"2026-12"), expected);
+}
+
+// As at a logoff, when the process may be ended at any moment after: all there while the writer
+// still lives.
+TEST_F(RecordTest, WaitUntilWritten_WhatWasAppendedIsInTheFileBeforeTheWriterGoes) {
+  constexpr int kEntries = 2000;
+  std::vector<std::string> expected;
+  Win32RecordWriter writer(base_.wstring());
+  for (int i = 0; i < kEntries; ++i) {
+    expected.push_back("line " + std::to_string(i));
+    writer.Append(Entry(L"2026-12", expected.back()));
+  }
+  EXPECT_TRUE(writer.WaitUntilWritten(std::chrono::seconds(10)));
   EXPECT_EQ(Win32RecordFiles(base_.wstring()).Lines(L"2026-12"), expected);
 }
 

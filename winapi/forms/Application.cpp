@@ -54,7 +54,7 @@ void TApplication::RunContained() {
           Run();
           return 0;
         },
-        0);
+        0, "the message loop");
   }
 }
 

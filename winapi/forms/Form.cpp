@@ -37,7 +37,7 @@ BOOL CALLBACK DisableOne(HWND hwnd, LPARAM param) {
         }
         return TRUE;
       },
-      TRUE);
+      TRUE, "disabling a window for a modal dialog");
 }
 
 // The innermost enabled window of this thread that the owner owns, directly or through others:
@@ -67,7 +67,7 @@ BOOL CALLBACK FindInnermostOwned(HWND hwnd, LPARAM param) {
         }
         return TRUE;
       },
-      TRUE);
+      TRUE, "looking for a modal dialog's window");
 }
 
 }  // namespace

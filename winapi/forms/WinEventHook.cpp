@@ -43,7 +43,7 @@ void CALLBACK TWinEventHook::Callback(HWINEVENTHOOK hook, DWORD, HWND window, LO
           owner->second->handler_(window);
         return 0;
       },
-      0);
+      0, "handling a window event");
 }
 
 }  // namespace forms

@@ -61,7 +61,8 @@ LRESULT CALLBACK Window::Thunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
   // A handler that fails has not handled its message; the window and the program go on.
-  return ContainErrors([&] { return self->HandleMessage(message, wParam, lParam); }, LRESULT{0});
+  return ContainErrors([&] { return self->HandleMessage(message, wParam, lParam); }, LRESULT{0},
+                       "handling a window message");
 }
 
 }  // namespace forms

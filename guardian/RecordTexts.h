@@ -1,0 +1,25 @@
+// What the guard's events say in the parent's record (their details), in one place.
+#pragma once
+
+namespace guardian {
+
+// How the guard was started.
+inline constexpr wchar_t kStartedByHand[] = L"手动启动";
+inline constexpr wchar_t kStartedByService[] = L"由服务启动";
+
+// Why the guard, or the lesson with it, ended.
+inline constexpr wchar_t kEndedByPassword[] = L"输入密码退出";
+inline constexpr wchar_t kEndedBySession[] = L"注销或关机";
+inline constexpr wchar_t kEndedByReset[] = L"管理员重置密码";
+inline constexpr wchar_t kLessonEndedEarly[] = L"输入密码提前下课";
+
+// Without a timetable the guard's whole run is the lesson.
+inline constexpr wchar_t kLessonWithoutTimetable[] = L"无课程表：整个守护期间";
+
+// Signs of tampering.
+inline constexpr wchar_t kOneCopyNameHeld[] = L"单实例名称被其他程序占用";
+inline constexpr wchar_t kStoreDamaged[] = L"受保护的设置无法读取或已损坏";
+inline constexpr wchar_t kTimetableChangedOutside[] = L"课程表在程序之外被更改";
+inline constexpr wchar_t kAccountsChangedOutside[] = L"守护账户在程序之外被更改";
+
+}  // namespace guardian
