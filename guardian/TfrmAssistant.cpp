@@ -4,6 +4,7 @@
 #include "guardian/LessonTexts.h"
 #include "settings/InputPassword.h"
 #include "winapi/Error.h"
+#include "winapi/Win32Record.h"
 #include "winapi/forms/Application.h"
 
 namespace guardian {
@@ -146,7 +147,8 @@ void TfrmAssistant::CreateTrayIcon() {
 void TfrmAssistant::FormCreate() {
   settings_.Load();
   FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_,
-                                                  accounts_);
+                                                  accounts_,
+                                                  std::make_unique<winapi::Win32RecordFiles>());
   FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), settings_, clock_);
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
   enforcer_.FindTrayWnd();
@@ -159,7 +161,8 @@ void TfrmAssistant::FormCreate() {
 void TfrmAssistant::EnsureGuardedDialogs() {
   if (!FrmSetup)
     FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_,
-                                                    accounts_);
+                                                    accounts_,
+                                                    std::make_unique<winapi::Win32RecordFiles>());
   if (!FrmPassword)
     FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), settings_, clock_);
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
