@@ -111,8 +111,8 @@ std::wstring WriteSampleRecord() {
     const int hour = std::stoi(std::wstring(e.clock, 2));
     const int minute = std::stoi(std::wstring(e.clock + 3, 2));
     const int second = std::stoi(std::wstring(e.clock + 6, 2));
-    writer.Append(record::EntryFor({0, e.kind, e.detail, e.number},
-                                   {e.date, 1, hour * 60 + minute}, second));
+    writer.Append(
+        record::EntryFor({0, e.kind, e.detail, e.number}, {e.date, 1, hour * 60 + minute}, second));
   }
   return base.wstring();  // written once the writer is gone
 }

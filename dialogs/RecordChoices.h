@@ -88,7 +88,7 @@ class RecordChoices {
   winapi::RecordFiles& files_;
   winapi::FileChooser& chooser_;
   winapi::FileWriter& writer_;
-  std::vector<std::wstring> months_;  // the newest first
+  std::vector<std::wstring> months_;      // the newest first
   std::vector<record::DaySummary> days_;  // the newest first
   std::vector<DayRow> rows_;
   std::vector<std::size_t> dayOfRow_;  // index into days_, one for each row

@@ -40,8 +40,7 @@ TFrmRecord::TFrmRecord(forms::TApplication& app, HWND owner, winapi::RecordFiles
                         .tabOrder = 1,
                         .columns = {{L"时间", 64}, {L"事件", 190}, {L"次数", 44}, {L"内容", 0}}}),
       // Two lines: an export's path is long.
-      lblInfo(*this,
-              {.bounds = {16, 400, 476, 26}, .font = {L"Tahoma", -11}, .wordWrap = true}),
+      lblInfo(*this, {.bounds = {16, 400, 476, 26}, .font = {L"Tahoma", -11}, .wordWrap = true}),
       btClose(*this, {.caption = L"关闭",
                       .bounds = {509, 400, 75, 25},
                       .tabOrder = 4,

@@ -34,8 +34,8 @@ forms::FormDesign Design() {
 
 TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
                      const AutostartPlatform& platform, winapi::FileChooser& chooser,
-                     winapi::LocalAccounts& accounts,
-                     std::unique_ptr<winapi::RecordFiles> record, std::uint32_t idleTimeoutMs)
+                     winapi::LocalAccounts& accounts, std::unique_ptr<winapi::RecordFiles> record,
+                     std::uint32_t idleTimeoutMs)
     : TGuardedForm(app),
       lblPassword(*this, {.caption = L"设置密码：", .bounds = {56, 24, 60, 12}}),
       Label1(*this, {.caption = L"允许程序：", .bounds = {56, 64, 60, 12}}),

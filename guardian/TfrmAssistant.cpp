@@ -146,9 +146,9 @@ void TfrmAssistant::CreateTrayIcon() {
 
 void TfrmAssistant::FormCreate() {
   settings_.Load();
-  FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_,
-                                                  accounts_,
-                                                  std::make_unique<winapi::Win32RecordFiles>());
+  FrmSetup =
+      std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_,
+                                           accounts_, std::make_unique<winapi::Win32RecordFiles>());
   FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), settings_, clock_);
   enforcer_.AttachDialogs(FrmSetup.get(), FrmPassword.get());
   enforcer_.FindTrayWnd();

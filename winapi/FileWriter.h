@@ -9,12 +9,12 @@
 namespace winapi {
 
 // The outcomes a parent is told about in words; any other Win32 code is shown as a number.
-inline constexpr std::uint32_t kWriteDone = 0;                // ERROR_SUCCESS
-inline constexpr std::uint32_t kWriteAccessDenied = 5;        // ERROR_ACCESS_DENIED
-inline constexpr std::uint32_t kWriteSharingViolation = 32;   // ERROR_SHARING_VIOLATION
-inline constexpr std::uint32_t kWriteDiskFull = 112;          // ERROR_DISK_FULL
-inline constexpr std::uint32_t kWriteNotAFile = 222;          // ERROR_BAD_FILE_TYPE
-inline constexpr std::uint32_t kWriteLink = 4395;             // ERROR_REPARSE_POINT_ENCOUNTERED
+inline constexpr std::uint32_t kWriteDone = 0;               // ERROR_SUCCESS
+inline constexpr std::uint32_t kWriteAccessDenied = 5;       // ERROR_ACCESS_DENIED
+inline constexpr std::uint32_t kWriteSharingViolation = 32;  // ERROR_SHARING_VIOLATION
+inline constexpr std::uint32_t kWriteDiskFull = 112;         // ERROR_DISK_FULL
+inline constexpr std::uint32_t kWriteNotAFile = 222;         // ERROR_BAD_FILE_TYPE
+inline constexpr std::uint32_t kWriteLink = 4395;            // ERROR_REPARSE_POINT_ENCOUNTERED
 
 class FileWriter {
  public:

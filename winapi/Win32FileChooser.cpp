@@ -76,7 +76,8 @@ std::optional<std::wstring> Win32FileChooser::ChooseProgram(Hwnd owner) {
   return path;
 }
 
-std::optional<std::wstring> Win32FileChooser::ChooseCsvToSave(Hwnd owner, const std::wstring& name) {
+std::optional<std::wstring> Win32FileChooser::ChooseCsvToSave(Hwnd owner,
+                                                              const std::wstring& name) {
   std::wstring path(kPathCapacity, L'\0');
   path.replace(0, std::min<std::size_t>(name.size(), kPathCapacity - 1), name);
   OPENFILENAMEW ofn{};

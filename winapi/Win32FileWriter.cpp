@@ -35,8 +35,8 @@ DWORD PlainFileFault(HANDLE file) {
 
 DWORD WriteAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
-    const DWORD part = bytes.size() < kMostPerWrite ? static_cast<DWORD>(bytes.size())
-                                                     : kMostPerWrite;
+    const DWORD part =
+        bytes.size() < kMostPerWrite ? static_cast<DWORD>(bytes.size()) : kMostPerWrite;
     DWORD written = 0;
     if (!WriteFile(file, bytes.data(), part, &written, nullptr))
       return GetLastError();
@@ -54,8 +54,7 @@ std::uint32_t Win32FileWriter::Replace(const std::wstring& path, std::string_vie
   // there would send an administrator's write anywhere. The chooser has already resolved the
   // shortcut the parent picked, so what is at the path is opened as itself. Not shared, so that
   // nobody reads half an export; DELETE, to take away a file left half written.
-  UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                                    CREATE_ALWAYS,
+  UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file)
     return GetLastError();

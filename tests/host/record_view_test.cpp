@@ -28,7 +28,8 @@ class SaveChooser final : public winapi::FileChooser {
   std::wstring offered;
 
   std::optional<std::wstring> ChooseProgram(winapi::Hwnd) override { return std::nullopt; }
-  std::optional<std::wstring> ChooseCsvToSave(winapi::Hwnd over, const std::wstring& name) override {
+  std::optional<std::wstring> ChooseCsvToSave(winapi::Hwnd over,
+                                              const std::wstring& name) override {
     ++opened;
     owner = over;
     offered = name;
@@ -39,14 +40,13 @@ class SaveChooser final : public winapi::FileChooser {
 
 // Two school days of December and one of November, with a damaged line among them.
 const Months kRecord{
-    {L"2026-11",
-     {"2026-11-30 08:00:00,10,上课,1,", "2026-11-30 08:45:00,11,下课,40,"}},
+    {L"2026-11", {"2026-11-30 08:00:00,10,上课,1,", "2026-11-30 08:45:00,11,下课,40,"}},
     {L"2026-12",
      {"2026-12-16 08:00:00,10,上课,1,", "2026-12-16 08:45:00,11,下课,45,",
       "2026-12-17 08:00:00,10,上课,1,", "2026-12-17 08:12:40,30,任务管理器被最小化,1,",
       "2026-12-17 08:13:00,32,快捷键被拦截,3,Alt+Tab", "2026-12-17 08:2",
-      "2026-12-17 08:14:00,32,快捷键被拦截,2,\"Alt+Tab, Win\"",
-      "2026-12-17 08:45:00,11,下课,43,", "2026-12-17 09:10:15,40,密码错误,1,"}},
+      "2026-12-17 08:14:00,32,快捷键被拦截,2,\"Alt+Tab, Win\"", "2026-12-17 08:45:00,11,下课,43,",
+      "2026-12-17 09:10:15,40,密码错误,1,"}},
 };
 
 struct RowsCase {
@@ -149,16 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecordEventsKindsTest, UnknownKindByNumber_LessonEndsDetailKept) {
   fakes::FakeRecordFiles files;
-  files.months = {{L"2026-12",
-                   {"2026-12-18 07:59:00,99,新事件,2,x", "2026-12-18 08:45:00,11,下课,40,关机"}}};
+  files.months = {
+      {L"2026-12", {"2026-12-18 07:59:00,99,新事件,2,x", "2026-12-18 08:45:00,11,下课,40,关机"}}};
   SaveChooser chooser;
   fakes::FakeFileWriter writer;
   dialogs::RecordChoices choices(files, chooser, writer);
   choices.Load();
 
-  EXPECT_EQ(choices.EventsOf(0), (std::vector<EventRow>{
-                                     {L"07:59:00", L"未知事件（99）", L"2", L"x"},
-                                     {L"08:45:00", L"下课", L"", L"会议窗口在前 40 分钟；关机"}}));
+  EXPECT_EQ(choices.EventsOf(0),
+            (std::vector<EventRow>{{L"07:59:00", L"未知事件（99）", L"2", L"x"},
+                                   {L"08:45:00", L"下课", L"", L"会议窗口在前 40 分钟；关机"}}));
 }
 
 TEST_F(RecordViewTest, MonthTexts_NewestFirst) {
@@ -220,29 +220,76 @@ std::wstring Failed(const wchar_t* why) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, RecordExportTest,
-    testing::Values(
-        ExportCase{"BothMonths", {true, true}, kChosen, winapi::kWriteDone,
-                   std::wstring(dialogs::kStatusExported) + kChosen, true,
-                   kHeader + kNovemberLines + kDecemberLines},
-        ExportCase{"OlderMonthOnly", {false, true}, kChosen, winapi::kWriteDone,
-                   std::wstring(dialogs::kStatusExported) + kChosen, true,
-                   kHeader + kNovemberLines},
-        ExportCase{"NoneTicked", {false, false}, kChosen, winapi::kWriteDone,
-                   dialogs::kStatusNoMonthTicked, false, std::nullopt},
-        ExportCase{"Cancelled", {true, true}, std::nullopt, winapi::kWriteDone,
-                   dialogs::kStatusExportCancelled, true, std::nullopt},
-        ExportCase{"AccessDenied", {true, true}, kChosen, winapi::kWriteAccessDenied,
-                   Failed(dialogs::kWhyAccessDenied), true, std::nullopt},
-        ExportCase{"OpenInExcel", {true, true}, kChosen, winapi::kWriteSharingViolation,
-                   Failed(dialogs::kWhyInUse), true, std::nullopt},
-        ExportCase{"DiskFull", {true, true}, kChosen, winapi::kWriteDiskFull,
-                   Failed(dialogs::kWhyDiskFull), true, std::nullopt},
-        ExportCase{"Link", {true, true}, kChosen, winapi::kWriteLink, Failed(dialogs::kWhyLink),
-                   true, std::nullopt},
-        ExportCase{"NotAFile", {true, true}, kChosen, winapi::kWriteNotAFile,
-                   Failed(dialogs::kWhyNotAFile), true, std::nullopt},
-        ExportCase{"OtherError", {true, true}, kChosen, 1117,
-                   Failed(L"错误代码 1117"), true, std::nullopt}),
+    testing::Values(ExportCase{"BothMonths",
+                               {true, true},
+                               kChosen,
+                               winapi::kWriteDone,
+                               std::wstring(dialogs::kStatusExported) + kChosen,
+                               true,
+                               kHeader + kNovemberLines + kDecemberLines},
+                    ExportCase{"OlderMonthOnly",
+                               {false, true},
+                               kChosen,
+                               winapi::kWriteDone,
+                               std::wstring(dialogs::kStatusExported) + kChosen,
+                               true,
+                               kHeader + kNovemberLines},
+                    ExportCase{"NoneTicked",
+                               {false, false},
+                               kChosen,
+                               winapi::kWriteDone,
+                               dialogs::kStatusNoMonthTicked,
+                               false,
+                               std::nullopt},
+                    ExportCase{"Cancelled",
+                               {true, true},
+                               std::nullopt,
+                               winapi::kWriteDone,
+                               dialogs::kStatusExportCancelled,
+                               true,
+                               std::nullopt},
+                    ExportCase{"AccessDenied",
+                               {true, true},
+                               kChosen,
+                               winapi::kWriteAccessDenied,
+                               Failed(dialogs::kWhyAccessDenied),
+                               true,
+                               std::nullopt},
+                    ExportCase{"OpenInExcel",
+                               {true, true},
+                               kChosen,
+                               winapi::kWriteSharingViolation,
+                               Failed(dialogs::kWhyInUse),
+                               true,
+                               std::nullopt},
+                    ExportCase{"DiskFull",
+                               {true, true},
+                               kChosen,
+                               winapi::kWriteDiskFull,
+                               Failed(dialogs::kWhyDiskFull),
+                               true,
+                               std::nullopt},
+                    ExportCase{"Link",
+                               {true, true},
+                               kChosen,
+                               winapi::kWriteLink,
+                               Failed(dialogs::kWhyLink),
+                               true,
+                               std::nullopt},
+                    ExportCase{"NotAFile",
+                               {true, true},
+                               kChosen,
+                               winapi::kWriteNotAFile,
+                               Failed(dialogs::kWhyNotAFile),
+                               true,
+                               std::nullopt},
+                    ExportCase{"OtherError",
+                               {true, true},
+                               kChosen,
+                               1117,
+                               Failed(L"错误代码 1117"),
+                               true,
+                               std::nullopt}),
     [](const testing::TestParamInfo<ExportCase>& info) { return info.param.name; });
 
 // The guard goes on writing while the view is open: the export takes what is there by then.
