@@ -12,7 +12,7 @@ constexpr wchar_t kClassName[] = L"TFrmRecord";
 forms::FormDesign Design(HWND owner) {
   forms::FormDesign d{kClassName};
   d.caption = L"上课记录";
-  d.clientWidth = 600;
+  d.clientWidth = 620;
   d.clientHeight = 436;
   d.fontFace = L"宋体";
   d.fontHeight = -12;
@@ -27,22 +27,22 @@ forms::FormDesign Design(HWND owner) {
 TFrmRecord::TFrmRecord(forms::TApplication& app, HWND owner, winapi::RecordFiles& files,
                        winapi::FileChooser& chooser)
     : forms::Form(app),
-      lblDays(*this, {.caption = L"每天的课程和尝试：", .bounds = {16, 14, 440, 12}}),
-      lstDays(*this, {.bounds = {16, 30, 440, 180},
+      lblDays(*this, {.caption = L"每天的课程和尝试：", .bounds = {16, 14, 460, 12}}),
+      lstDays(*this, {.bounds = {16, 30, 460, 180},
                       .tabOrder = 0,
-                      .columns = {{L"日期", 96}, {L"项目", 186}, {L"情况", 0}}}),
+                      .columns = {{L"日期", 118}, {L"项目", 190}, {L"情况", 0}}}),
       // Beside the days, the export: which months, then the button.
-      lblMonths(*this, {.caption = L"导出的月份：", .bounds = {472, 14, 112, 12}}),
-      lstMonths(*this, {.bounds = {472, 30, 112, 148}, .tabOrder = 2}),
-      btExport(*this, {.caption = L"导出…", .bounds = {472, 185, 112, 25}, .tabOrder = 3}),
-      lblEvents(*this, {.caption = kEventsHint, .bounds = {16, 222, 568, 12}}),
-      lstEvents(*this, {.bounds = {16, 238, 568, 150},
+      lblMonths(*this, {.caption = L"导出的月份：", .bounds = {488, 14, 116, 12}}),
+      lstMonths(*this, {.bounds = {488, 30, 116, 148}, .tabOrder = 2}),
+      btExport(*this, {.caption = L"导出…", .bounds = {488, 185, 116, 25}, .tabOrder = 3}),
+      lblEvents(*this, {.caption = kEventsHint, .bounds = {16, 222, 588, 12}}),
+      lstEvents(*this, {.bounds = {16, 238, 588, 150},
                         .tabOrder = 1,
-                        .columns = {{L"时间", 64}, {L"事件", 190}, {L"次数", 44}, {L"内容", 0}}}),
+                        .columns = {{L"时间", 70}, {L"事件", 180}, {L"次数", 44}, {L"内容", 0}}}),
       // Two lines: an export's path is long.
-      lblInfo(*this, {.bounds = {16, 400, 476, 26}, .font = {L"Tahoma", -11}, .wordWrap = true}),
+      lblInfo(*this, {.bounds = {16, 400, 496, 26}, .font = {L"Tahoma", -11}, .wordWrap = true}),
       btClose(*this, {.caption = L"关闭",
-                      .bounds = {509, 400, 75, 25},
+                      .bounds = {529, 400, 75, 25},
                       .tabOrder = 4,
                       .isCancel = true,
                       .modalResult = forms::mrCancel}),
