@@ -1562,11 +1562,12 @@ TEST_F(RecordViewTest, SetupWithoutInput_ClosesTheViewAndItsSaveChooser) {
                  MAKEWPARAM(GetDlgCtrlID(s.RecordView().btExport.Handle()), BN_CLICKED),
                  reinterpret_cast<LPARAM>(s.RecordView().btExport.Handle()));
     Poll([&] { return (opened = ChooserOver(view)) != nullptr; }, 5s);
+    // Without a window manager Wine waits up to 2 s for each of the three windows it hides.
     closedWithTheDialog = Poll(
         [&] {
           return !IsWindowVisible(opened) && !IsWindowVisible(view) && !IsWindowVisible(setup);
         },
-        8s);
+        15s);
     // Left open, they would keep the click below from returning.
     if (opened != nullptr && IsWindow(opened))
       PostMessageW(opened, WM_COMMAND, IDCANCEL, 0);
