@@ -13,7 +13,20 @@ namespace dialogs {
 
 namespace {
 
+// The pieces the rows are made of: "周四", "上课 08:00–08:45", "会议窗口在前 43 分钟", "3 次",
+// "未知事件（99）", "2026年12月".
 constexpr const wchar_t* kWeekdays[] = {L"一", L"二", L"三", L"四", L"五", L"六", L"日"};
+constexpr wchar_t kWeekdayBefore[] = L" 周";
+constexpr wchar_t kLessonBefore[] = L"上课 ";
+constexpr wchar_t kLessonDash[] = L"–";
+constexpr wchar_t kInFrontBefore[] = L"会议窗口在前 ";
+constexpr wchar_t kInFrontAfter[] = L" 分钟";
+constexpr wchar_t kTimesAfter[] = L" 次";
+constexpr wchar_t kUnknownBefore[] = L"未知事件（";
+constexpr wchar_t kUnknownAfter[] = L"）";
+constexpr wchar_t kDetailJoin[] = L"；";
+constexpr wchar_t kYearAfter[] = L"年";
+constexpr wchar_t kMonthAfter[] = L"月";
 
 // "08:00:12" as a parent reads a lesson's start or end: "08:00".
 std::wstring Minutes(const std::wstring& clock) {
@@ -21,25 +34,25 @@ std::wstring Minutes(const std::wstring& clock) {
 }
 
 std::wstring InFront(std::uint32_t minutes) {
-  return L"会议窗口在前 " + std::to_wstring(minutes) + L" 分钟";
+  return kInFrontBefore + std::to_wstring(minutes) + kInFrontAfter;
 }
 
 std::wstring KindName(std::uint16_t kind) {
   if (const record::KindInfo* info = record::InfoOf(kind))
     return info->name;
   // Written by a later version.
-  return L"未知事件（" + std::to_wstring(kind) + L"）";
+  return kUnknownBefore + std::to_wstring(kind) + kUnknownAfter;
 }
 
 void AddDayRows(const record::DaySummary& day, std::vector<DayRow>& rows) {
   const std::size_t first = rows.size();
   for (const record::LessonLine& lesson : day.lessons) {
     const std::wstring end = lesson.end.empty() ? L"" : Minutes(lesson.end);
-    rows.push_back({L"", L"上课 " + Minutes(lesson.start) + L"–" + end,
+    rows.push_back({L"", kLessonBefore + Minutes(lesson.start) + kLessonDash + end,
                     lesson.end.empty() ? kLessonNoEnd : InFront(lesson.minutesInFront)});
   }
   for (const auto& [kind, count] : day.attempts)
-    rows.push_back({L"", record::InfoOf(kind).name, std::to_wstring(count) + L" 次"});
+    rows.push_back({L"", record::InfoOf(kind).name, std::to_wstring(count) + kTimesAfter});
   if (rows.size() == first)
     rows.push_back({L"", kDayQuiet, L""});
   rows[first].date = DayText(day.date);
@@ -55,7 +68,8 @@ EventRow EventRowOf(const record::Entry& entry) {
     case record::Kind::LessonEnded:
       // Its number is minutes, not a count.
       row.number.clear();
-      row.detail = InFront(entry.number) + (entry.detail.empty() ? L"" : L"；" + entry.detail);
+      row.detail =
+          InFront(entry.number) + (entry.detail.empty() ? L"" : kDetailJoin + entry.detail);
       break;
     default:
       break;
@@ -68,7 +82,8 @@ std::wstring MonthText(const std::wstring& month) {
   if (month.size() != 7 || month[4] != L'-')
     return month;
   const std::wstring number = month.substr(5);
-  return month.substr(0, 4) + L"年" + (number[0] == L'0' ? number.substr(1) : number) + L"月";
+  return month.substr(0, 4) + kYearAfter + (number[0] == L'0' ? number.substr(1) : number) +
+         kMonthAfter;
 }
 
 std::wstring WhyNotWritten(std::uint32_t error) {
@@ -99,7 +114,7 @@ std::wstring DayText(const winapi::LocalDate& date) {
   if (!day.ok())
     return text;
   const unsigned weekday = std::chrono::weekday{std::chrono::sys_days{day}}.iso_encoding();
-  return std::wstring(text) + L" 周" + kWeekdays[weekday - 1];
+  return std::wstring(text) + kWeekdayBefore + kWeekdays[weekday - 1];
 }
 
 void RecordChoices::Load() {
