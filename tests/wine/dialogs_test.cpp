@@ -1584,6 +1584,44 @@ TEST_F(RecordViewTest, SetupWithoutInput_ClosesTheViewAndItsSaveChooser) {
   EXPECT_EQ(s.RecordView().lblInfo.Caption(), dialogs::kStatusExportCancelled);
 }
 
+// The program's own setup dialog opens the view while the guard raises that dialog at every
+// tick: the view stays above it and keeps the keyboard.
+TEST_F(SetupWithMeetingTest, RecordView_StaysAboveTheSetupDialogWhileGuarded) {
+  testbed::StoreDigest(kStoredDigest);
+  StartMeeting();
+  StartController();
+  ShowSetupAndWait();
+  ASSERT_TRUE(RunUntil([&] { return SetupModeHolds(); }));
+  const HWND setup = SetupDialog().Handle();
+  const HWND view = SetupDialog().RecordView().Handle();
+
+  bool shown = false;
+  bool aboveAfterTicks = false;
+  std::atomic<bool> done = false;
+  std::thread parent([&] {
+    shown = Poll([&] { return IsWindowVisible(view) && GetForegroundWindow() == view; }, 10s);
+    Sleep(600);  // three ticks
+    aboveAfterTicks =
+        Poll([&] { return IsAbove(view, setup) && GetForegroundWindow() == view; }, 1s);
+    PostMessageW(view, WM_CLOSE, 0, 0);
+    Poll([&] { return !IsWindowVisible(view); });
+    done = true;
+  });
+  // Clicked again when a busy X server lost the click.
+  for (int attempt = 0; attempt < 3 && !IsWindowVisible(view) && !done; ++attempt) {
+    ClickOn(SetupDialog().btRecord.Handle());
+    RunUntil([&] { return IsWindowVisible(view) || done.load(); }, 3s);
+  }
+  RunUntil([&] { return done.load(); }, 30s);
+  parent.join();
+
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(GetWindow(view, GW_OWNER), setup);
+  EXPECT_TRUE(aboveAfterTicks);
+  EXPECT_FALSE(IsWindowVisible(view));
+  EXPECT_TRUE(SetupDialog().Visible());
+}
+
 // --- the controller's creation sequence ----------------------------------------------------------
 
 struct UnusableValueCase {
