@@ -4,22 +4,31 @@
 //                            where the parent administers and the child has a standard account
 //   dialogs_preview timetable  the timetable editor over the setup dialog, with three lessons and
 //                            a string that is no lesson
+//   dialogs_preview record   the record view over the setup dialog, with two school days of
+//                            December and one of November on record, the latest day opened
 //   dialogs_preview prompt   the password prompt with "secret" typed in
 //   dialogs_preview prompt-wait  the prompt after five wrong entries, counting the wait down
 //   dialogs_preview about    the About box
 // It writes the settings and the autostart entries (Run value and logon task) of the account it
-// runs under, so run it in a scratch profile.
+// runs under, and its sample record under the temporary folder, so run it in a scratch profile.
 #include <windows.h>
+// After <windows.h>, which it needs.
+#include <commctrl.h>
 
 #include <cstdint>
 #include <cwchar>
+#include <filesystem>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialogs/UAbout.h"
 #include "dialogs/UFrmPassword.h"
 #include "dialogs/UFrmSetup.h"
+#include "record/Event.h"
+#include "record/RecordLine.h"
 #include "settings/Settings.h"
 #include "settings/StoredPassword.h"
 #include "winapi/Com.h"
@@ -27,6 +36,7 @@
 #include "winapi/Win32Clock.h"
 #include "winapi/Win32FileChooser.h"
 #include "winapi/Win32FileSecurity.h"
+#include "winapi/Win32Record.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
 #include "winapi/Win32SystemApi.h"
@@ -54,6 +64,59 @@ class SampleAccounts final : public winapi::LocalAccounts {
   }
   std::wstring SessionUserSid() override { return kSampleChildSid; }
 };
+// Two mornings of lessons with what the child tried in them, and a day of the month before.
+struct SampleEvent {
+  winapi::LocalDate date;
+  const wchar_t* clock;  // "08:12:40"
+  record::Kind kind;
+  std::uint32_t number;
+  const wchar_t* detail;
+};
+constexpr winapi::LocalDate kNovember30{2026, 11, 30};
+constexpr winapi::LocalDate kDecember16{2026, 12, 16};
+constexpr winapi::LocalDate kDecember17{2026, 12, 17};
+constexpr SampleEvent kSampleRecord[] = {
+    {kNovember30, L"07:58:10", record::Kind::GuardStarted, 1, L""},
+    {kNovember30, L"08:00:00", record::Kind::LessonStarted, 1, L""},
+    {kNovember30, L"08:45:00", record::Kind::LessonEnded, 45, L""},
+    {kDecember16, L"07:57:41", record::Kind::GuardStarted, 1, L""},
+    {kDecember16, L"08:00:00", record::Kind::LessonStarted, 1, L""},
+    {kDecember16, L"08:21:05", record::Kind::TaskManagerMinimised, 1, L""},
+    {kDecember16, L"08:45:00", record::Kind::LessonEnded, 45, L""},
+    {kDecember17, L"07:58:02", record::Kind::GuardStarted, 1, L""},
+    {kDecember17, L"08:00:00", record::Kind::LessonStarted, 1, L""},
+    {kDecember17, L"08:00:03", record::Kind::MeetingFound, 1, L"腾讯会议"},
+    {kDecember17, L"08:12:40", record::Kind::TaskManagerMinimised, 1, L""},
+    {kDecember17, L"08:13:00", record::Kind::KeysDropped, 3, L"Alt+Tab"},
+    {kDecember17, L"08:20:11", record::Kind::ProgramMinimised, 1, L"msedge.exe"},
+    {kDecember17, L"08:31:47", record::Kind::MeetingLost, 1, L""},
+    {kDecember17, L"08:33:02", record::Kind::MeetingFound, 1, L"腾讯会议"},
+    {kDecember17, L"08:45:00", record::Kind::LessonEnded, 43, L""},
+    {kDecember17, L"09:00:00", record::Kind::LessonStarted, 1, L""},
+    {kDecember17, L"09:10:15", record::Kind::WrongPassword, 1, L""},
+    {kDecember17, L"09:10:22", record::Kind::WrongPassword, 1, L""},
+    {kDecember17, L"09:45:00", record::Kind::LessonEnded, 45, L""},
+};
+
+// A fresh record under the temporary folder, written as the guard writes it.
+std::wstring WriteSampleRecord() {
+  wchar_t temp[MAX_PATH];
+  const std::filesystem::path base =
+      std::filesystem::path(std::wstring(temp, GetTempPathW(MAX_PATH, temp))) / L"preview-record";
+  std::error_code ignored;
+  std::filesystem::remove_all(base, ignored);
+  std::filesystem::create_directories(base, ignored);
+  winapi::Win32RecordWriter writer(base.wstring());
+  for (const SampleEvent& e : kSampleRecord) {
+    const int hour = std::stoi(std::wstring(e.clock, 2));
+    const int minute = std::stoi(std::wstring(e.clock + 3, 2));
+    const int second = std::stoi(std::wstring(e.clock + 6, 2));
+    writer.Append(
+        record::EntryFor({0, e.kind, e.detail, e.number}, {e.date, 1, hour * 60 + minute}, second));
+  }
+  return base.wstring();  // written once the writer is gone
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
@@ -94,10 +157,25 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   inForce.SaveTimetable({std::begin(kSampleTimetable), std::end(kSampleTimetable)});
   winapi::Win32FileChooser chooser;
   SampleAccounts accounts;
-  dialogs::TFrmSetup setup(app, inForce, {registry, system, tasks, files}, chooser, accounts);
+  const std::wstring recordBase = WriteSampleRecord();
+  dialogs::TFrmSetup setup(app, inForce, {registry, system, tasks, files}, chooser, accounts,
+                           std::make_unique<winapi::Win32RecordFiles>(recordBase));
   setup.Show();
   if (std::wcscmp(commandLine, L"timetable") == 0) {
     setup.btTimetable.Click();  // returns when the editor closes
+    return 0;
+  }
+  if (std::wcscmp(commandLine, L"record") == 0) {
+    // The latest day chosen, as a parent's click would, once the view runs its modal loop.
+    const HWND days = setup.RecordView().lstDays.Handle();
+    std::thread opener([days] {
+      Sleep(500);
+      LVITEMW item{};
+      item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageW(days, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+    });
+    setup.btRecord.Click();  // returns when the view closes
+    opener.join();
     return 0;
   }
   setup.txtPassword.SetText(kSampleEntry);

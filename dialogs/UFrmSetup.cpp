@@ -1,5 +1,7 @@
 #include "dialogs/UFrmSetup.h"
 
+#include <utility>
+
 #include "settings/USysParam.h"
 
 namespace dialogs {
@@ -32,7 +34,8 @@ forms::FormDesign Design() {
 
 TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
                      const AutostartPlatform& platform, winapi::FileChooser& chooser,
-                     winapi::LocalAccounts& accounts, std::uint32_t idleTimeoutMs)
+                     winapi::LocalAccounts& accounts, std::unique_ptr<winapi::RecordFiles> record,
+                     std::uint32_t idleTimeoutMs)
     : TGuardedForm(app),
       lblPassword(*this, {.caption = L"设置密码：", .bounds = {56, 24, 60, 12}}),
       Label1(*this, {.caption = L"允许程序：", .bounds = {56, 64, 60, 12}}),
@@ -44,16 +47,16 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
                           .items = {kMeetingProgram},
                           .itemIndex = 0}),
       btSave(*this,
-             {.caption = L"保存", .bounds = {269, 309, 75, 25}, .tabOrder = 7, .isDefault = true}),
+             {.caption = L"保存", .bounds = {290, 309, 75, 25}, .tabOrder = 8, .isDefault = true}),
       btCancel(*this,
-               {.caption = L"关闭", .bounds = {371, 309, 75, 25}, .tabOrder = 8, .isCancel = true}),
+               {.caption = L"关闭", .bounds = {371, 309, 75, 25}, .tabOrder = 9, .isCancel = true}),
       chkStartup(
           *this,
-          {.caption = L"开机启动", .bounds = {122, 203, 97, 17}, .tabOrder = 9, .checked = true}),
+          {.caption = L"开机启动", .bounds = {122, 203, 97, 17}, .tabOrder = 10, .checked = true}),
       // In the row of 开机启动, its right edge on the fields'.
       chkLockWithoutMeeting(*this, {.caption = L"无会议时锁屏",
                                     .bounds = {349, 203, 97, 17},
-                                    .tabOrder = 10,
+                                    .tabOrder = 11,
                                     .checked = settings.LockWithoutMeeting()}),
       // Under the meeting program's name, where its file is; read-only, changed only by 选择….
       txtMeetingPath(*this, {.bounds = {122, 87, 264, 20}, .readOnly = true}),
@@ -65,15 +68,18 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
       // Under the boxes, as wide as the fields; its label one character longer than the others,
       // so it starts further left and its colon lines up with theirs.
       lblAccounts(*this, {.caption = L"守护的账户：", .bounds = {44, 234, 72, 12}}),
-      lstAccounts(*this, {.bounds = {122, 231, 324, 60}, .tabOrder = 11}),
-      // In the row of 保存 and 关闭, its left edge on the fields'; before them in the tab order.
+      lstAccounts(*this, {.bounds = {122, 231, 324, 60}, .tabOrder = 12}),
+      // In the row of 保存 and 关闭, a pair as they are, its left edge on the fields'; before them
+      // in the tab order.
       btTimetable(*this, {.caption = L"课程表", .bounds = {122, 309, 75, 25}, .tabOrder = 6}),
+      btRecord(*this, {.caption = L"上课记录", .bounds = {203, 309, 75, 25}, .tabOrder = 7}),
       settings_(settings),
       platform_(platform),
       chooser_(chooser),
       programs_(chooser, platform.files),
       accounts_(accounts),
       timetable_(TimetableInForce(settings)),
+      record_(std::move(record)),
       idle_(idleTimeoutMs) {
   btSave.OnClick = [this] { btSaveClick(); };
   btSave.OnExit = [this] { btSaveExit(); };
@@ -82,9 +88,11 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
   btAddAllowed.OnClick = [this] { btAddAllowedClick(); };
   btRemoveAllowed.OnClick = [this] { btRemoveAllowedClick(); };
   btTimetable.OnClick = [this] { btTimetableClick(); };
+  btRecord.OnClick = [this] { btRecordClick(); };
   CreateForm(Design());
   FormCreate();
   timetableEditor_ = std::make_unique<TFrmTimetable>(app, Handle());
+  recordView_ = std::make_unique<TFrmRecord>(app, Handle(), *record_, chooser_);
   ShowStartup();
   programs_.ShowInForce(settings_);
   ShowPrograms();
@@ -97,6 +105,7 @@ void TFrmSetup::ShowSettingsInForce() {
   // starts afresh.
   chooser_.CloseOver(Handle());
   timetableEditor_->Close();
+  recordView_->Close();
   lblInfo.SetCaption(L"");
   txtPassword.SetText(L"");
   chkStartup.SetChecked(settings::IsAutoRunRegistered(platform_.registry, platform_.system));
@@ -137,17 +146,23 @@ void TFrmSetup::FormShow() {
 
 void TFrmSetup::FormClose() {
   // Before the dialog goes: a chooser left open would be a file manager with this program's
-  // rights while the guard runs again, and the editor must not outlast the dialog it serves.
+  // rights while the guard runs again, and the editor and the record must not outlast the dialog
+  // they serve.
   chooser_.CloseOver(Handle());
   timetableEditor_->Close();
+  recordView_->Close();
   idleTimer_.reset();
   TGuardedForm::FormClose();
 }
 
 bool TFrmSetup::InFront() const {
-  const HWND front = GetForegroundWindow();
-  // Its own message boxes and file choosers are the dialog too.
-  return front != nullptr && (front == Handle() || GetWindow(front, GW_OWNER) == Handle());
+  // Its own message boxes, file choosers and windows are the dialog too, and so are theirs (the
+  // record view's Save chooser).
+  for (HWND front = GetForegroundWindow(); front != nullptr; front = GetWindow(front, GW_OWNER)) {
+    if (front == Handle())
+      return true;
+  }
+  return false;
 }
 
 void TFrmSetup::OnTimer(UINT_PTR id) {
@@ -186,6 +201,12 @@ void TFrmSetup::btTimetableClick() {
   timetable_ = *edited;
   if (timetable_ != TimetableInForce(settings_))
     lblInfo.SetCaption(kStatusTimetableChanged);
+}
+
+void TFrmSetup::btRecordClick() {
+  lblInfo.SetCaption(L"");
+  // Returns once the view closes.
+  recordView_->ShowRecord();
 }
 
 void TFrmSetup::btRemoveAllowedClick() {

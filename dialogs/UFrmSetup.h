@@ -2,9 +2,9 @@
 // unlock password, the start-at-boot choice, whether the screens lock without a meeting window,
 // the meeting program's path, the other programs allowed in front, the accounts the service
 // guards and the timetable (edited in a window of its own, 课程表), and reports on the status
-// line. Left without input for five minutes, it closes itself (and any file chooser or timetable
-// editor open over it), so that a dialog left open is not an unguarded PC for the rest of the
-// day.
+// line; 上课记录 opens the parent's record. Left without input for five minutes, it closes itself
+// (and any file chooser, timetable editor or record view open over it), so that a dialog left
+// open is not an unguarded PC for the rest of the day.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,12 @@
 #include "dialogs/ProgramChoices.h"
 #include "dialogs/SetupSave.h"
 #include "dialogs/TimetableChoices.h"
+#include "dialogs/UFrmRecord.h"
 #include "dialogs/UFrmTimetable.h"
 #include "settings/Settings.h"
 #include "winapi/FileChooser.h"
 #include "winapi/LocalAccounts.h"
+#include "winapi/Record.h"
 #include "winapi/forms/Button.h"
 #include "winapi/forms/CheckBox.h"
 #include "winapi/forms/CheckList.h"
@@ -39,7 +41,8 @@ class TFrmSetup final : public TGuardedForm {
  public:
   TFrmSetup(forms::TApplication& app, settings::Settings& settings,
             const AutostartPlatform& platform, winapi::FileChooser& chooser,
-            winapi::LocalAccounts& accounts, std::uint32_t idleTimeoutMs = kSetupIdleTimeoutMs);
+            winapi::LocalAccounts& accounts, std::unique_ptr<winapi::RecordFiles> record,
+            std::uint32_t idleTimeoutMs = kSetupIdleTimeoutMs);
 
   forms::TLabel lblPassword;
   forms::TLabel Label1;
@@ -59,6 +62,7 @@ class TFrmSetup final : public TGuardedForm {
   forms::TLabel lblAccounts;
   forms::TCheckList lstAccounts;
   forms::TButton btTimetable;
+  forms::TButton btRecord;
 
   // For a visit from the tray menu: empty fields, and the boxes, programs, accounts and timetable
   // as things are now (what an unsaved earlier visit left chosen is not what is in force).
@@ -69,6 +73,7 @@ class TFrmSetup final : public TGuardedForm {
 
   // Made with the dialog, as its own window's.
   TFrmTimetable& TimetableEditor() { return *timetableEditor_; }
+  TFrmRecord& RecordView() { return *recordView_; }
 
  protected:
   void FormShow() override;
@@ -83,6 +88,7 @@ class TFrmSetup final : public TGuardedForm {
   void btAddAllowedClick();
   void btRemoveAllowedClick();
   void btTimetableClick();
+  void btRecordClick();
   void ShowPrograms();
   void ShowAccounts();
   // Ticked and greyed while the service starts the guard, which the box then stands for.
@@ -97,6 +103,9 @@ class TFrmSetup final : public TGuardedForm {
   // What the editor last handed over, or the timetable in force.
   TimetableToSave timetable_;
   std::unique_ptr<TFrmTimetable> timetableEditor_;
+  // The record's files, read by the view, which goes first.
+  std::unique_ptr<winapi::RecordFiles> record_;
+  std::unique_ptr<TFrmRecord> recordView_;
   IdleWatch idle_;
   std::unique_ptr<forms::TTimer> idleTimer_;
 };

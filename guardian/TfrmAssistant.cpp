@@ -10,6 +10,7 @@
 #include "settings/InputPassword.h"
 #include "winapi/Error.h"
 #include "winapi/ErrorSink.h"
+#include "winapi/Win32Record.h"
 #include "winapi/forms/Application.h"
 
 namespace guardian {
@@ -227,8 +228,9 @@ void TfrmAssistant::CreateTrayIcon() {
 
 void TfrmAssistant::FormCreate() {
   settings_.Load();
-  FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_,
-                                                  accounts_);
+  FrmSetup =
+      std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_,
+                                           accounts_, std::make_unique<winapi::Win32RecordFiles>());
   FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), settings_, clock_);
   ConnectDialogs();
   outsideChanges_.emplace(registry_, settings_);
@@ -242,7 +244,8 @@ void TfrmAssistant::FormCreate() {
 void TfrmAssistant::EnsureGuardedDialogs() {
   if (!FrmSetup)
     FrmSetup = std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_,
-                                                    accounts_);
+                                                    accounts_,
+                                                    std::make_unique<winapi::Win32RecordFiles>());
   if (!FrmPassword)
     FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), settings_, clock_);
   ConnectDialogs();

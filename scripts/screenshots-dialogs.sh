@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/setup-dialog.png, docs/timetable-dialog.png (the timetable editor, opened from the
-# setup dialog), docs/password-prompt.png (also -wait.png, after five wrong entries, and
+# setup dialog), docs/record-dialog.png (the record view, likewise, with a sample record),
+# docs/password-prompt.png (also -wait.png, after five wrong entries, and
 # -damaged.png, with a stored password of neither form) and docs/about-box.png (each dialog shown
 # by dialogs_preview under Wine on a private display, cropped from a screenshot of the whole
 # screen), docs/tray-menu.png (the real program's tray menu), docs/locked-screen.png (the real
@@ -50,6 +51,7 @@ shoot() {  # mode, window title, output file
 
 shoot setup "StudyFence设置" docs/setup-dialog.png
 shoot timetable "课程表" docs/timetable-dialog.png
+shoot record "上课记录" docs/record-dialog.png
 shoot prompt "输入解锁密码" docs/password-prompt.png
 shoot prompt-wait "输入解锁密码" docs/password-prompt-wait.png
 # A stored password of neither form locks, and the prompt says so.

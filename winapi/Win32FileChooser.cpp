@@ -17,6 +17,9 @@ constexpr DWORD kPathCapacity = 32768;
 constexpr wchar_t kTitle[] = L"选择程序";
 constexpr wchar_t kFilter[] = L"程序 (*.exe)\0*.exe\0";
 constexpr wchar_t kDefaultExtension[] = L"exe";
+constexpr wchar_t kSaveTitle[] = L"导出上课记录";
+constexpr wchar_t kCsvFilter[] = L"CSV 文件 (*.csv)\0*.csv\0";
+constexpr wchar_t kCsvExtension[] = L"csv";
 // What a modal dialog of the system's is, the Open dialog and its message boxes included.
 constexpr wchar_t kDialogClass[] = L"#32770";
 
@@ -68,6 +71,30 @@ std::optional<std::wstring> Win32FileChooser::ChooseProgram(Hwnd owner) {
   // A chooser that fails to open (CommDlgExtendedError) is ignored on purpose: the parent sees
   // nothing change and may try again, as after a cancel.
   if (!GetOpenFileNameW(&ofn))
+    return std::nullopt;
+  path.resize(lstrlenW(path.c_str()));
+  return path;
+}
+
+std::optional<std::wstring> Win32FileChooser::ChooseCsvToSave(Hwnd owner,
+                                                              const std::wstring& name) {
+  std::wstring path(kPathCapacity, L'\0');
+  path.replace(0, std::min<std::size_t>(name.size(), kPathCapacity - 1), name);
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = kCsvFilter;
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = path.data();
+  ofn.nMaxFile = kPathCapacity;
+  ofn.lpstrTitle = kSaveTitle;
+  ofn.lpstrDefExt = kCsvExtension;
+  // A file there is replaced only when the parent says so; a read-only one is refused here
+  // rather than failing the write.
+  ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+              OFN_NOREADONLYRETURN | OFN_NOCHANGEDIR | OFN_DONTADDTORECENT;
+  // Ignored on purpose, as for a program: the parent sees the export cancelled.
+  if (!GetSaveFileNameW(&ofn))
     return std::nullopt;
   path.resize(lstrlenW(path.c_str()));
   return path;

@@ -26,6 +26,13 @@ using UniqueHmenu = Unique<NullTraits<HMENU, &::DestroyMenu>>;
 using UniqueHwineventhook = Unique<NullTraits<HWINEVENTHOOK, &::UnhookWinEvent>>;
 using UniqueHhook = Unique<NullTraits<HHOOK, &::UnhookWindowsHookEx>>;
 using UniqueScHandle = Unique<NullTraits<SC_HANDLE, &::CloseServiceHandle>>;
+// A file opened by CreateFileW, which answers INVALID_HANDLE_VALUE, not null, when it fails.
+struct FileHandleTraits {
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) { ::CloseHandle(h); }
+};
+using UniqueFileHandle = Unique<FileHandleTraits>;
 // Memory the system allocated for the caller with LocalAlloc (security descriptors, SIDs as text).
 using UniqueHlocal = Unique<NullTraits<HLOCAL, &::LocalFree>>;
 

@@ -504,6 +504,9 @@ class StagedChooser final : public winapi::FileChooser {
     answers.pop_front();
     return answer;
   }
+  std::optional<std::wstring> ChooseCsvToSave(winapi::Hwnd, const std::wstring&) override {
+    return std::nullopt;
+  }
   void CloseOver(winapi::Hwnd) override {}
 };
 

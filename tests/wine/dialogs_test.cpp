@@ -10,16 +10,24 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "dialogs/SetupSave.h"
+#include "dialogs/RecordChoices.h"
 #include "dialogs/TimetableChoices.h"
+#include "fakes/FakeRecordFiles.h"
 #include "guardian/TfrmAssistant.h"
 #include "dialogs/PromptTexts.h"
+#include "record/Event.h"
+#include "record/RecordLine.h"
 #include "settings/InputPassword.h"
 #include "settings/LogonTask.h"
 #include "settings/PasswordHash.h"
@@ -35,6 +43,7 @@
 #include "winapi/Win32FileChooser.h"
 #include "winapi/Win32FileSecurity.h"
 #include "winapi/Win32LocalAccounts.h"
+#include "winapi/Win32Record.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32SystemApi.h"
 #include "winapi/Win32TaskScheduler.h"
@@ -443,13 +452,14 @@ TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
       {s.lstAllowed.Handle(), {122, 119, 264, 60}, L""},
       {s.btAddAllowed.Handle(), {392, 119, 54, 22}, L"添加…"},
       {s.btRemoveAllowed.Handle(), {392, 145, 54, 22}, L"删除"},
-      {s.btSave.Handle(), {269, 309, 75, 25}, L"保存"},
+      {s.btSave.Handle(), {290, 309, 75, 25}, L"保存"},
       {s.btCancel.Handle(), {371, 309, 75, 25}, L"关闭"},
       {s.chkStartup.Handle(), {122, 203, 97, 17}, L"开机启动"},
       {s.chkLockWithoutMeeting.Handle(), {349, 203, 97, 17}, L"无会议时锁屏"},
       {s.lblAccounts.Handle(), {44, 234, 72, 12}, L"守护的账户："},
       {s.lstAccounts.Handle(), {122, 231, 324, 60}, L""},
       {s.btTimetable.Handle(), {122, 309, 75, 25}, L"课程表"},
+      {s.btRecord.Handle(), {203, 309, 75, 25}, L"上课记录"},
   };
   ExpectLayout(table);
   EXPECT_NE(GetWindowLongW(s.txtMeetingPath.Handle(), GWL_STYLE) & ES_READONLY, 0);
@@ -557,7 +567,7 @@ TEST_F(DialogsTest, Setup_WithoutInput_ClosesItselfAndItsChooser) {
   winapi::Win32FileChooser chooser;
   winapi::Win32LocalAccounts accounts;
   dialogs::TFrmSetup idle(app_, assistant_->SettingsInForce(), {registry, system, tasks, files},
-                          chooser, accounts, 3000);
+                          chooser, accounts, std::make_unique<fakes::FakeRecordFiles>(), 3000);
   idle.Show();
   ASSERT_TRUE(RunUntil([&] { return idle.isShow; }, 2s));
 
@@ -583,19 +593,25 @@ TEST_F(DialogsTest, Setup_WithoutInput_ClosesItselfAndItsChooser) {
   EXPECT_EQ(idle.txtMeetingPath.Text(), dialogs::kMeetingPathUnknown);
 }
 
-// Answers each choice with the next path given.
+// Answers each choice of a program with the next path given, and each export with `save`.
 class StagedChooser final : public winapi::FileChooser {
  public:
-  explicit StagedChooser(std::vector<std::wstring> paths) : paths_(std::move(paths)) {}
+  explicit StagedChooser(std::vector<std::wstring> paths,
+                         std::optional<std::wstring> save = std::nullopt)
+      : paths_(std::move(paths)), save_(std::move(save)) {}
   std::optional<std::wstring> ChooseProgram(winapi::Hwnd) override {
     if (next_ == paths_.size())
       return std::nullopt;
     return paths_[next_++];
   }
+  std::optional<std::wstring> ChooseCsvToSave(winapi::Hwnd, const std::wstring&) override {
+    return save_;
+  }
   void CloseOver(winapi::Hwnd) override {}
 
  private:
   std::vector<std::wstring> paths_;
+  std::optional<std::wstring> save_;
   std::size_t next_ = 0;
 };
 
@@ -613,7 +629,7 @@ TEST_F(DialogsTest, Setup_Save_StoresTheProgramsInTheProtectedStore) {
   StagedChooser chooser({meeting, browser, taskManager});
   winapi::Win32LocalAccounts accounts;
   dialogs::TFrmSetup s(app_, assistant_->SettingsInForce(), {registry, system, tasks, files},
-                       chooser, accounts);
+                       chooser, accounts, std::make_unique<fakes::FakeRecordFiles>());
   s.Show();
   s.btChooseMeeting.Click();
   s.btAddAllowed.Click();
@@ -806,12 +822,19 @@ TEST_F(DialogsTest, Setup_TabWalksTheControlsInTabOrder) {
   dialogs::TFrmSetup& s = SetupDialog();
   ASSERT_EQ(GetFocus(), s.txtPassword.Handle());
 
-  const std::vector<HWND> order{s.cmbAllowApp.Handle(),     s.btChooseMeeting.Handle(),
-                                s.lstAllowed.Handle(),      s.btAddAllowed.Handle(),
-                                s.btRemoveAllowed.Handle(), s.btTimetable.Handle(),
-                                s.btSave.Handle(),          s.btCancel.Handle(),
-                                s.chkStartup.Handle(),      s.chkLockWithoutMeeting.Handle(),
-                                s.lstAccounts.Handle(),     s.txtPassword.Handle()};
+  const std::vector<HWND> order{s.cmbAllowApp.Handle(),
+                                s.btChooseMeeting.Handle(),
+                                s.lstAllowed.Handle(),
+                                s.btAddAllowed.Handle(),
+                                s.btRemoveAllowed.Handle(),
+                                s.btTimetable.Handle(),
+                                s.btRecord.Handle(),
+                                s.btSave.Handle(),
+                                s.btCancel.Handle(),
+                                s.chkStartup.Handle(),
+                                s.chkLockWithoutMeeting.Handle(),
+                                s.lstAccounts.Handle(),
+                                s.txtPassword.Handle()};
   std::vector<HWND> focus;
   for (std::size_t i = 0; i < order.size(); ++i) {
     PressKey(VK_TAB);
@@ -1288,7 +1311,7 @@ TEST_F(DialogsTest, Setup_WithoutInput_ClosesItsTimetableEditor) {
   StagedChooser chooser(std::vector<std::wstring>{});
   winapi::Win32LocalAccounts accounts;
   dialogs::TFrmSetup idle(app_, assistant_->SettingsInForce(), {registry, system, tasks, files},
-                          chooser, accounts, 2000);
+                          chooser, accounts, std::make_unique<fakes::FakeRecordFiles>(), 2000);
   idle.Show();
   ASSERT_TRUE(RunUntil([&] { return idle.isShow; }, 2s));
 
@@ -1310,6 +1333,296 @@ TEST_F(DialogsTest, Setup_WithoutInput_ClosesItsTimetableEditor) {
   EXPECT_TRUE(opened);
   EXPECT_TRUE(closedWithTheDialog);
   EXPECT_FALSE(idle.isShow);
+}
+
+// --- the record view -------------------------------------------------------------------------
+
+// One event as the guard writes it: its day, its time of day, kind, number and detail.
+struct RecordedEvent {
+  winapi::LocalDate date;
+  int hour, minute, second;
+  record::Kind kind;
+  std::uint32_t number;
+  const wchar_t* detail;
+};
+
+constexpr winapi::LocalDate kNov30{2026, 11, 30};
+constexpr winapi::LocalDate kDec16{2026, 12, 16};
+constexpr winapi::LocalDate kDec17{2026, 12, 17};
+const RecordedEvent kRecorded[] = {
+    {kNov30, 8, 0, 0, record::Kind::LessonStarted, 1, L""},
+    {kNov30, 8, 45, 0, record::Kind::LessonEnded, 40, L""},
+    {kDec16, 8, 0, 0, record::Kind::LessonStarted, 1, L""},
+    {kDec16, 8, 21, 5, record::Kind::TaskManagerMinimised, 1, L""},
+    {kDec16, 8, 45, 0, record::Kind::LessonEnded, 45, L""},
+    {kDec17, 8, 0, 0, record::Kind::LessonStarted, 1, L""},
+    {kDec17, 8, 13, 0, record::Kind::KeysDropped, 3, L"Alt+Tab, Win"},
+    {kDec17, 8, 45, 0, record::Kind::LessonEnded, 43, L""},
+    {kDec17, 9, 10, 15, record::Kind::WrongPassword, 1, L""},
+};
+
+// The setup dialog made for the test, without the controller (whose guard would cover the
+// screens), reading the record from a folder of the test's own; the record view opens over it.
+class RecordViewTest : public DialogsTest {
+ protected:
+  void SetUp() override {
+    DialogsTest::SetUp();
+    wchar_t temp[MAX_PATH];
+    base_ = std::filesystem::path(std::wstring(temp, GetTempPathW(MAX_PATH, temp))) /
+            L"dialogs_record_test";
+    std::error_code ignored;
+    std::filesystem::remove_all(base_, ignored);
+    ASSERT_TRUE(std::filesystem::create_directories(base_));
+    app_.Initialize();
+    app_.MainFormOnTaskBar = false;
+    settings_.Load();
+  }
+  void TearDown() override {
+    setup_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(base_, ignored);
+    DialogsTest::TearDown();
+  }
+
+  // Written as the guard writes, on the writer's thread, and all there once it is gone.
+  void Record(const RecordedEvent* first, const RecordedEvent* last) {
+    winapi::Win32RecordWriter writer(base_.wstring());
+    for (const RecordedEvent* e = first; e != last; ++e) {
+      writer.Append(record::EntryFor({0, e->kind, e->detail, e->number},
+                                     {e->date, 1, e->hour * 60 + e->minute}, e->second));
+    }
+  }
+  std::filesystem::path MonthFile(const wchar_t* month) const {
+    return base_ / L"StudyFence" / L"record" / (std::wstring(month) + L".csv");
+  }
+
+  dialogs::TFrmSetup& MakeSetup(winapi::FileChooser& chooser, std::uint32_t idleMs) {
+    setup_ = std::make_unique<dialogs::TFrmSetup>(
+        app_, settings_, dialogs::AutostartPlatform{registry_, system_, tasks_, files_}, chooser,
+        accounts_, std::make_unique<winapi::Win32RecordFiles>(base_.wstring()), idleMs);
+    setup_->Show();
+    return *setup_;
+  }
+
+  // The parent clicks 上课记录, and once the view is in front `user` acts on it from a second
+  // thread while this one runs the view's modal loop. False when the view did not show.
+  bool RunView(const std::function<void(dialogs::TFrmRecord& view)>& user) {
+    dialogs::TFrmRecord& view = setup_->RecordView();
+    const HWND window = view.Handle();
+    bool shown = false;
+    std::atomic<bool> done = false;
+    std::thread parent([&] {
+      shown = Poll([&] { return IsWindowVisible(window) && GetForegroundWindow() == window; });
+      if (shown)
+        user(view);
+      // A view still open when the user is done would keep the test waiting for ever.
+      if (!Poll([&] { return !IsWindowVisible(window); }))
+        PostMessageW(window, WM_CLOSE, 0, 0);
+      done = true;
+    });
+    for (int attempt = 0; attempt < 3 && !IsWindowVisible(window); ++attempt) {
+      ClickOn(setup_->btRecord.Handle());
+      RunUntil([&] { return IsWindowVisible(window) || done.load(); }, 3s);
+    }
+    RunUntil([&] { return done.load(); }, 30s);
+    parent.join();
+    return shown;
+  }
+
+  std::filesystem::path base_;
+  winapi::Win32Registry registry_;
+  winapi::Win32SystemApi system_;
+  winapi::Win32TaskScheduler tasks_;
+  winapi::Win32FileSecurity files_;
+  winapi::Win32LocalAccounts accounts_;
+  settings::Settings settings_{registry_};
+  std::unique_ptr<dialogs::TFrmSetup> setup_;
+};
+
+std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Real files written by the record's writer (and a line that is not one of ours), read by the
+// view as the parent clicks through it: the days newest first, a day opened to its events, one
+// month unticked and the other exported, as UTF-8 with a byte-order mark and CRLF.
+TEST_F(RecordViewTest, ShowsTheDaysOpensADay_ExportsTheMonthTicked) {
+  Record(std::begin(kRecorded), std::end(kRecorded));
+  std::ofstream(MonthFile(L"2026-12"), std::ios::binary | std::ios::app) << "2026-12-17 09:1\r\n";
+  const std::filesystem::path exported = base_ / L"导出.csv";
+  StagedChooser chooser({}, exported.wstring());
+  dialogs::TFrmSetup& s = MakeSetup(chooser, dialogs::kSetupIdleTimeoutMs);
+  ASSERT_TRUE(RunUntil([&] { return s.isShow; }, 2s));
+
+  HWND owner = nullptr;
+  Lines headers;
+  Rows days;
+  Rows months;
+  std::wstring statusAtFirst;
+  std::wstring captionAtFirst;
+  Rows events;
+  std::wstring caption;
+  bool unticked = false;
+  std::wstring status;
+  ASSERT_TRUE(RunView([&](dialogs::TFrmRecord& v) {
+    owner = GetWindow(v.Handle(), GW_OWNER);
+    headers = HeadersOf(v.lstDays.Handle());
+    days = RowsOf(v.lstDays.Handle());
+    for (int i = 0; i < v.lstMonths.Count(); ++i)
+      months.push_back({LineText(v.lstMonths.Handle(), i), v.lstMonths.Checked(i) ? L"✓" : L""});
+    statusAtFirst = v.lblInfo.Caption();
+    captionAtFirst = v.lblEvents.Caption();
+    // The row of 16 December's attempt: any row of a day opens it. Clicked again when a busy X
+    // server lost the click.
+    for (int attempt = 0; attempt < 3 && v.lstEvents.Count() != 3; ++attempt) {
+      ClickAt(RowOnScreen(v.lstDays.Handle(), 4));
+      Poll([&] { return v.lstEvents.Count() == 3; }, 2s);
+    }
+    events = RowsOf(v.lstEvents.Handle());
+    caption = v.lblEvents.Caption();
+    for (int attempt = 0; attempt < 3 && v.lstMonths.Checked(0); ++attempt) {
+      ClickAt(BoxOf(v.lstMonths.Handle(), 0));
+      Poll([&] { return !v.lstMonths.Checked(0); }, 2s);
+    }
+    unticked = !v.lstMonths.Checked(0) && v.lstMonths.Checked(1);
+    for (int attempt = 0; attempt < 3 && v.lblInfo.Caption().empty(); ++attempt) {
+      ClickOn(v.btExport.Handle());
+      Poll([&] { return !v.lblInfo.Caption().empty(); }, 3s);
+    }
+    status = v.lblInfo.Caption();
+    for (int attempt = 0; attempt < 3 && IsWindowVisible(v.Handle()); ++attempt) {
+      ClickOn(v.btClose.Handle());
+      Poll([&] { return !IsWindowVisible(v.Handle()); }, 3s);
+    }
+  }));
+
+  EXPECT_EQ(TextOf(s.RecordView().Handle()), L"上课记录");
+  EXPECT_EQ(owner, s.Handle());
+  EXPECT_EQ(headers, (Lines{L"日期", L"项目", L"情况"}));
+  EXPECT_EQ(days, (Rows{{L"2026-12-17 周四", L"上课 08:00–08:45", L"会议窗口在前 43 分钟"},
+                        {L"", L"快捷键被拦截", L"3 次"},
+                        {L"", L"密码错误", L"1 次"},
+                        {L"2026-12-16 周三", L"上课 08:00–08:45", L"会议窗口在前 45 分钟"},
+                        {L"", L"任务管理器被最小化", L"1 次"},
+                        {L"2026-11-30 周一", L"上课 08:00–08:45", L"会议窗口在前 40 分钟"}}));
+  EXPECT_EQ(months, (Rows{{L"2026年12月", L"✓"}, {L"2026年11月", L"✓"}}));
+  EXPECT_EQ(statusAtFirst, L"");
+  EXPECT_EQ(captionAtFirst, dialogs::kEventsHint);
+  EXPECT_EQ(events, (Rows{{L"08:00:00", L"上课", L"", L""},
+                          {L"08:21:05", L"任务管理器被最小化", L"1", L""},
+                          {L"08:45:00", L"下课", L"", L"会议窗口在前 45 分钟"}}));
+  EXPECT_EQ(caption, L"2026-12-16 周三 的事件：");
+  EXPECT_TRUE(unticked);
+  EXPECT_EQ(status, dialogs::kStatusExported + exported.wstring());
+  EXPECT_EQ(FileBytes(exported),
+            "\xEF\xBB\xBF时间,编号,事件,次数,内容\r\n"
+            "2026-11-30 08:00:00,10,上课,1,\r\n"
+            "2026-11-30 08:45:00,11,下课,40,\r\n");
+  EXPECT_FALSE(s.RecordView().Visible());
+  EXPECT_TRUE(s.Visible());
+}
+
+TEST_F(RecordViewTest, NoRecord_EmptyListsSaySo_NothingToExport) {
+  StagedChooser chooser({});
+  MakeSetup(chooser, dialogs::kSetupIdleTimeoutMs);
+
+  int days = -1;
+  int months = -1;
+  std::wstring status;
+  bool exportEnabled = true;
+  ASSERT_TRUE(RunView([&](dialogs::TFrmRecord& v) {
+    days = v.lstDays.Count();
+    months = v.lstMonths.Count();
+    status = v.lblInfo.Caption();
+    exportEnabled = v.btExport.Enabled();
+    PressKey(VK_ESCAPE);
+  }));
+
+  EXPECT_EQ(days, 0);
+  EXPECT_EQ(months, 0);
+  EXPECT_EQ(status, dialogs::kRecordEmpty);
+  EXPECT_FALSE(exportEnabled);
+}
+
+// A setup dialog left alone closes the view over it and the real Save chooser over the view:
+// a Save dialog is a file manager with the guard's rights.
+TEST_F(RecordViewTest, SetupWithoutInput_ClosesTheViewAndItsSaveChooser) {
+  Record(std::begin(kRecorded), std::begin(kRecorded) + 2);
+  winapi::Win32FileChooser chooser;
+  dialogs::TFrmSetup& s = MakeSetup(chooser, 3000);
+  ASSERT_TRUE(RunUntil([&] { return s.isShow; }, 2s));
+
+  const HWND setup = s.Handle();
+  const HWND view = s.RecordView().Handle();
+  HWND opened = nullptr;
+  bool closedWithTheDialog = false;
+  std::thread parent([&] {
+    if (!Poll([&] { return IsWindowVisible(view) != FALSE; }))
+      return;
+    // Sent as the button's click: the idle time runs from the parent's last input.
+    PostMessageW(view, WM_COMMAND,
+                 MAKEWPARAM(GetDlgCtrlID(s.RecordView().btExport.Handle()), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(s.RecordView().btExport.Handle()));
+    Poll([&] { return (opened = ChooserOver(view)) != nullptr; }, 5s);
+    // Without a window manager Wine waits up to 2 s for each of the three windows it hides.
+    closedWithTheDialog = Poll(
+        [&] {
+          return !IsWindowVisible(opened) && !IsWindowVisible(view) && !IsWindowVisible(setup);
+        },
+        15s);
+    // Left open, they would keep the click below from returning.
+    if (opened != nullptr && IsWindow(opened))
+      PostMessageW(opened, WM_COMMAND, IDCANCEL, 0);
+    if (IsWindowVisible(view))
+      PostMessageW(view, WM_CLOSE, 0, 0);
+  });
+  s.btRecord.Click();  // returns when the view closes
+  parent.join();
+
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(closedWithTheDialog);
+  EXPECT_FALSE(IsWindow(opened));
+  EXPECT_FALSE(s.isShow);
+  EXPECT_EQ(s.RecordView().lblInfo.Caption(), dialogs::kStatusExportCancelled);
+}
+
+// The program's own setup dialog opens the view while the guard raises that dialog at every
+// tick: the view stays above it and keeps the keyboard.
+TEST_F(SetupWithMeetingTest, RecordView_StaysAboveTheSetupDialogWhileGuarded) {
+  testbed::StoreDigest(kStoredDigest);
+  StartMeeting();
+  StartController();
+  ShowSetupAndWait();
+  ASSERT_TRUE(RunUntil([&] { return SetupModeHolds(); }));
+  const HWND setup = SetupDialog().Handle();
+  const HWND view = SetupDialog().RecordView().Handle();
+
+  bool shown = false;
+  bool aboveAfterTicks = false;
+  std::atomic<bool> done = false;
+  std::thread parent([&] {
+    shown = Poll([&] { return IsWindowVisible(view) && GetForegroundWindow() == view; }, 10s);
+    Sleep(600);  // three ticks
+    aboveAfterTicks =
+        Poll([&] { return IsAbove(view, setup) && GetForegroundWindow() == view; }, 1s);
+    PostMessageW(view, WM_CLOSE, 0, 0);
+    Poll([&] { return !IsWindowVisible(view); });
+    done = true;
+  });
+  // Clicked again when a busy X server lost the click.
+  for (int attempt = 0; attempt < 3 && !IsWindowVisible(view) && !done; ++attempt) {
+    ClickOn(SetupDialog().btRecord.Handle());
+    RunUntil([&] { return IsWindowVisible(view) || done.load(); }, 3s);
+  }
+  RunUntil([&] { return done.load(); }, 30s);
+  parent.join();
+
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(GetWindow(view, GW_OWNER), setup);
+  EXPECT_TRUE(aboveAfterTicks);
+  EXPECT_FALSE(IsWindowVisible(view));
+  EXPECT_TRUE(SetupDialog().Visible());
 }
 
 // --- the controller's creation sequence ----------------------------------------------------------

@@ -69,6 +69,8 @@ class Control {
   virtual void Created() {}
   // A WM_COMMAND notification code from this control.
   virtual void Notify(int /*code*/) {}
+  // A WM_NOTIFY from this control (the common controls' way of telling).
+  virtual void Notified(const NMHDR& /*header*/) {}
   // WM_CTLCOLOR* for this control; null leaves the default colours.
   virtual HBRUSH CtlColor(HDC /*dc*/) { return nullptr; }
 

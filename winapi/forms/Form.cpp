@@ -268,6 +268,12 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnCommand(id, code, from);
       return 0;
     }
+    case WM_NOTIFY:
+      if (const auto* header = reinterpret_cast<const NMHDR*>(lParam)) {
+        if (Control* control = FindControl(header->hwndFrom))
+          control->Notified(*header);
+      }
+      break;
     case WM_TIMER:
       OnTimer(wParam);
       return 0;

@@ -50,6 +50,16 @@ void TListView::SetRows(const std::vector<std::vector<std::wstring>>& rows) {
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+void TListView::Notified(const NMHDR& header) {
+  if (header.code != LVN_ITEMCHANGED || !OnSelect)
+    return;
+  const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+  if ((change.uChanged & LVIF_STATE) != 0 &&
+      ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) != 0) {
+    OnSelect();
+  }
+}
+
 int TListView::Count() const {
   return static_cast<int>(SendMessageW(Handle(), LVM_GETITEMCOUNT, 0, 0));
 }

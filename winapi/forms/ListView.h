@@ -1,7 +1,8 @@
 // A list of rows in columns with headers, one row of which the user may select: a list view of
-// the common controls in report view.
+// the common controls in report view, which tells when the selection changes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,12 @@ class TListView final : public Control {
   // Selects the row and scrolls it into view.
   void Select(int row);
 
+  // After the selected row changed, by the user or by Select; ItemIndex says which it is now.
+  std::function<void()> OnSelect;
+
  protected:
   void Created() override;
+  void Notified(const NMHDR& header) override;
 
  private:
   std::vector<ListViewColumn> columns_;
