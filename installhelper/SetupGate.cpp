@@ -8,10 +8,9 @@ namespace installhelper {
 
 bool LockIsOn(winapi::CopyChannel& copies, winapi::ServiceChannel& service) {
   const auto candidates = guardian::SurveyRunningCopies(copies);
-  const bool copyAnswered =
-      std::any_of(candidates.begin(), candidates.end(), [](const guardian::CopyCandidate& c) {
-        return c.answered && guardian::IsTrustedCopy(c);
-      });
+  const bool copyAnswered = std::any_of(
+      candidates.begin(), candidates.end(),
+      [](const guardian::CopyCandidate& c) { return c.answered && guardian::IsTrustedCopy(c); });
   if (copyAnswered)
     return true;
   // Its own process id is no guard: the service counts every guard of its own.

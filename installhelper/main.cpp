@@ -67,19 +67,18 @@ int Configure() {
   if (folder.empty())
     return kFailed;
   const fs::path program = folder / kProgramFile;
-  const winapi::ServiceSetup setup{L"\"" + program.wstring() + L"\" " STUDYFENCE_SERVICE_SWITCH,
-                                   L"" STUDYFENCE_SERVICE_DISPLAY_NAME,
-                                   L"" STUDYFENCE_SERVICE_DESCRIPTION,
-                                   STUDYFENCE_SERVICE_RESTART_DELAY_MS,
-                                   STUDYFENCE_SERVICE_FAILURE_RESET_S};
+  const winapi::ServiceSetup setup{
+      L"\"" + program.wstring() + L"\" " STUDYFENCE_SERVICE_SWITCH,
+      L"" STUDYFENCE_SERVICE_DISPLAY_NAME, L"" STUDYFENCE_SERVICE_DESCRIPTION,
+      STUDYFENCE_SERVICE_RESTART_DELAY_MS, STUDYFENCE_SERVICE_FAILURE_RESET_S};
   if (winapi::ConfigureInstalledService(L"" STUDYFENCE_SERVICE_NAME, setup) != ERROR_SUCCESS)
     return kFailed;
   winapi::ComApartment com;
   const fs::path programs = winapi::CommonProgramsFolder();
   if (!com.Ready() || programs.empty())
     return kFailed;
-  const long shortcut = winapi::CreateShortcut(programs / L"" STUDYFENCE_SHORTCUT_FILE, program,
-                                               L"", folder);
+  const long shortcut =
+      winapi::CreateShortcut(programs / L"" STUDYFENCE_SHORTCUT_FILE, program, L"", folder);
   const long reset = winapi::CreateShortcut(programs / L"" STUDYFENCE_RESET_SHORTCUT_FILE, program,
                                             L"" STUDYFENCE_RESET_SWITCH, folder);
   return FAILED(shortcut) || FAILED(reset) ? kFailed : kDone;

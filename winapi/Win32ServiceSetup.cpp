@@ -13,8 +13,8 @@ unsigned long ConfigureInstalledService(const std::wstring& name, const ServiceS
   if (!service)
     return GetLastError();
   if (!ChangeServiceConfigW(service.get(), SERVICE_NO_CHANGE, SERVICE_NO_CHANGE, SERVICE_NO_CHANGE,
-                            setup.command.c_str(), nullptr, nullptr, nullptr, nullptr,
-                            nullptr, setup.displayName.c_str())) {
+                            setup.command.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                            setup.displayName.c_str())) {
     return GetLastError();
   }
   std::wstring description = setup.description;

@@ -28,8 +28,11 @@ TEST(SetupGate, LockIsOn_OnlyWhenATrustedCopyOrTheServiceAnswers) {
       {"an elevated copy does not answer", {{kProgram, true, false}}, false, false, false},
       {"a copy that is not elevated answers", {{kProgram, false, true}}, false, false, false},
       {"another program answers", {{kOther, true, true}}, false, false, false},
-      {"another program, then a copy", {{kOther, true, true}, {kProgram, true, true}}, false,
-       false, true},
+      {"another program, then a copy",
+       {{kOther, true, true}, {kProgram, true, true}},
+       false,
+       false,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -133,7 +133,7 @@ TEST(SharedNames, WixDefinitions_CarryTheValuesOfTheCxxSide_InAscii) {
 // installed service and shortcuts came out with other strings' texts, or it crashed.
 TEST(SharedNames, EverythingWixlReads_IsAscii) {
   for (const std::string& path : {std::string(STUDYFENCE_GENERATED_DIR "/SharedNames.wxi"),
-                                 std::string(STUDYFENCE_SOURCE_DIR "/installer/StudyFence.wxs")}) {
+                                  std::string(STUDYFENCE_SOURCE_DIR "/installer/StudyFence.wxs")}) {
     SCOPED_TRACE(path);
     const std::string text = ReadFile(path);
     ASSERT_FALSE(text.empty());

@@ -517,7 +517,8 @@ TEST_F(InstallerTest, UpdateWhileTheExeIsHeldOpen_ReplacesItAtTheNextStart_AndEn
   const auto renames = PendingRenames();
   ASSERT_EQ(renames.size(), 1u);
   const auto endsWith = [](const std::wstring& text, const std::wstring& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
   };
   EXPECT_TRUE(endsWith(renames[0].first, Exe().wstring() + L".new")) << renames[0].first;
   // "!": the target is replaced.

@@ -54,9 +54,9 @@ bool ProductRegistered() {
   HKEY key = nullptr;
   // Its entry in the installed-programs list of programs of this build's kind, under the
   // product code, which changes with every version.
-  const LSTATUS opened = RegOpenKeyExW(
-      HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0,
-      KEY_READ, &key);
+  const LSTATUS opened =
+      RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+                    0, KEY_READ, &key);
   if (opened != ERROR_SUCCESS)
     return false;
   winapi::UniqueHkey owned(key);
