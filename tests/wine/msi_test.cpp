@@ -14,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ProgramFile.h"
 #include "SharedNames.h"
@@ -49,8 +50,14 @@ constexpr wchar_t kServiceAccount[] = L"LocalSystem";
 constexpr DWORD kEventTypesSupported =
     EVENTLOG_ERROR_TYPE | EVENTLOG_WARNING_TYPE | EVENTLOG_INFORMATION_TYPE;
 
-// Whether the package's product is registered with the Windows Installer.
-bool ProductRegistered() {
+struct Product {
+  std::wstring code;
+  std::wstring version;
+};
+
+// The package's products registered with the Windows Installer, any version.
+std::vector<Product> RegisteredProducts() {
+  std::vector<Product> found;
   HKEY key = nullptr;
   // Its entry in the installed-programs list of programs of this build's kind, under the
   // product code, which changes with every version.
@@ -58,22 +65,30 @@ bool ProductRegistered() {
       RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
                     0, KEY_READ, &key);
   if (opened != ERROR_SUCCESS)
-    return false;
+    return found;
   winapi::UniqueHkey owned(key);
   for (DWORD i = 0;; ++i) {
     wchar_t name[256] = {};
     DWORD length = 256;
     if (RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-      return false;
+      return found;
     wchar_t display[256] = {};
     DWORD size = sizeof display;
+    wchar_t version[256] = {};
+    DWORD versionSize = sizeof version;
     if (name[0] == L'{' &&
         RegGetValueW(key, name, L"DisplayName", RRF_RT_REG_SZ, nullptr, display, &size) ==
             ERROR_SUCCESS &&
-        std::wstring(display) == L"" STUDYFENCE_PRODUCT_NAME) {
-      return true;
+        std::wstring(display) == L"" STUDYFENCE_PRODUCT_NAME &&
+        RegGetValueW(key, name, L"DisplayVersion", RRF_RT_REG_SZ, nullptr, version, &versionSize) ==
+            ERROR_SUCCESS) {
+      found.push_back({name, version});
     }
   }
+}
+
+bool ProductRegistered() {
+  return !RegisteredProducts().empty();
 }
 
 std::optional<std::wstring> StoredPassword() {
@@ -110,8 +125,8 @@ class MsiTest : public testing::Test {
   // and whatever it may have left.
   void RemoveInstall() {
     testbed::RemoveService();
-    if (ProductRegistered())
-      RunMsiexec(L"/x");
+    for (const Product& product : RegisteredProducts())
+      RunMsiexec(L"/x", product.code);
     for (const wchar_t* list : testbed::kSafeBootLists)
       testbed::DeleteSafeBootEntry(list);
     std::error_code ignored;
@@ -124,15 +139,21 @@ class MsiTest : public testing::Test {
     testbed::DeleteTask(settings::kLogonTaskName);
   }
 
-  // msiexec's exit code; it returns when the installation has ended.
-  DWORD RunMsiexec(const std::wstring& action) {
+  // msiexec's exit code for the package (this build's unless given, or a product code); it returns
+  // when the installation has ended.
+  DWORD RunMsiexec(const std::wstring& action, const std::wstring& package = L"",
+                   const std::wstring& properties = L"") {
     const fs::path msiexec = testbed::KnownFolder(FOLDERID_System) / L"msiexec.exe";
-    Process run(msiexec.wstring(), action + L" \"" + Msi().wstring() + L"\" /qn");
+    const std::wstring what = package.empty() ? Msi().wstring() : package;
+    Process run(msiexec.wstring(), action + L" \"" + what + L"\" /qn" +
+                                       (properties.empty() ? L"" : L" " + properties));
     EXPECT_TRUE(run.Started()) << "error " << GetLastError();
     return run.WaitForExit(kMsiTimeout);
   }
 
   fs::path Msi() const { return fs::path(testbed::BinDir()) / kMsiFile; }
+  // The same package at a later version (tests/CMakeLists.txt).
+  fs::path NextMsi() const { return fs::path(testbed::BinDir()) / L"msi-next" / kMsiFile; }
   fs::path Exe() const { return folder_ / testbed::kProgramExe; }
   fs::path Helper() const { return folder_ / kHelperExe; }
   std::wstring ServiceCommand() const {
@@ -215,6 +236,50 @@ TEST_F(MsiTest, SilentInstall_TheServiceGuards_AndWhileItDoesTheRemovalFails) {
   EXPECT_TRUE(fs::is_regular_file(Helper()));
   EXPECT_TRUE(ServiceRunning());
   EXPECT_TRUE(ServiceGuardsASession());
+}
+
+// A later version with the same UpgradeCode replaces the earlier one, as a deployment tool hands
+// out an update: one product left, at the new version, its service running the installed exe,
+// and the shortcuts in place.
+TEST_F(MsiTest, ALaterVersion_ReplacesTheEarlierOne) {
+  ASSERT_EQ(RunMsiexec(L"/i"), 0u);
+  const std::vector<Product> earlier = RegisteredProducts();
+  ASSERT_EQ(earlier.size(), 1u);
+  ASSERT_TRUE(WaitUntil(ServiceRunning, kServiceTimeout));
+
+  ASSERT_EQ(RunMsiexec(L"/i", NextMsi().wstring()), 0u);
+  const std::vector<Product> later = RegisteredProducts();
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_NE(later[0].code, earlier[0].code);
+  EXPECT_NE(later[0].version, earlier[0].version);
+  EXPECT_TRUE(fs::is_regular_file(Exe()));
+  EXPECT_TRUE(fs::is_regular_file(Helper()));
+  EXPECT_TRUE(WaitUntil(ServiceRunning, kServiceTimeout));
+  const auto config = testbed::QueryServiceConfiguration();
+  ASSERT_TRUE(config.has_value());
+  EXPECT_EQ(config->binaryPath, ServiceCommand());
+  EXPECT_EQ(config->displayName, winapi::kServiceDisplayName);
+  EXPECT_TRUE(fs::is_regular_file(testbed::ShortcutPath()));
+  EXPECT_TRUE(fs::is_regular_file(testbed::ResetShortcutPath()));
+}
+
+// The removal of the earlier version that an upgrade makes leaves the parent's autostart choice
+// for the new version. Staged as Windows runs it, with the upgrading product's code: Wine's
+// msiexec does not set UPGRADINGPRODUCTCODE for it (and so removes the autostart entries).
+TEST_F(MsiTest, TheRemovalThatAnUpgradeMakes_KeepsTheAutostartEntries) {
+  ASSERT_EQ(RunMsiexec(L"/i"), 0u);
+  winapi::Win32Registry registry;
+  winapi::Win32SystemApi system;
+  winapi::Win32TaskScheduler tasks;
+  settings::SetAutoRun(registry, system, tasks, true);
+  ASSERT_TRUE(testbed::StoredRunValue(testbed::ProgramRunKey()).has_value());
+
+  constexpr wchar_t kUpgradingProduct[] = L"{3F2504E0-4F89-11D3-9A0C-0305E82C3301}";
+  ASSERT_EQ(RunMsiexec(L"/x", L"", std::wstring(L"UPGRADINGPRODUCTCODE=") + kUpgradingProduct), 0u);
+  EXPECT_FALSE(ProductRegistered());
+  EXPECT_FALSE(fs::exists(Exe()));
+  EXPECT_TRUE(testbed::StoredRunValue(testbed::ProgramRunKey()).has_value());
+  EXPECT_TRUE(testbed::TaskExists(settings::kLogonTaskName));
 }
 
 }  // namespace
