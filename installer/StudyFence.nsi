@@ -208,6 +208,9 @@ Section "Uninstall"
     Abort
   ${EndIf}
   !insertmacro RemoveOwnFile "$INSTDIR\${EXE_NAME}"
+  ; Left by an update that waits for the next start of Windows, which would otherwise put it in
+  ; place after the uninstall: without its source, that rename does nothing.
+  Delete "$INSTDIR\${EXE_NAME}.new"
   ; Run in place (_?=), the uninstaller cannot delete its own file; whoever ran it so does.
   ${If} $EXEDIR != $INSTDIR
     !insertmacro RemoveOwnFile "$INSTDIR\${UNINSTALLER}"
