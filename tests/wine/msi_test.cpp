@@ -240,8 +240,8 @@ TEST_F(MsiTest, SilentInstall_TheServiceGuards_AndWhileItDoesTheRemovalFails) {
 
 // A later version with the same UpgradeCode replaces the earlier one, as a deployment tool hands
 // out an update: one product left, at the new version, its service running the installed exe,
-// and the shortcuts in place.
-TEST_F(MsiTest, ALaterVersion_ReplacesTheEarlierOne) {
+// and the shortcuts in place. The earlier version then does not install over it.
+TEST_F(MsiTest, ALaterVersion_ReplacesTheEarlierOne_WhichThenDoesNotInstallOverIt) {
   ASSERT_EQ(RunMsiexec(L"/i"), 0u);
   const std::vector<Product> earlier = RegisteredProducts();
   ASSERT_EQ(earlier.size(), 1u);
@@ -261,6 +261,12 @@ TEST_F(MsiTest, ALaterVersion_ReplacesTheEarlierOne) {
   EXPECT_EQ(config->displayName, winapi::kServiceDisplayName);
   EXPECT_TRUE(fs::is_regular_file(testbed::ShortcutPath()));
   EXPECT_TRUE(fs::is_regular_file(testbed::ResetShortcutPath()));
+
+  EXPECT_NE(RunMsiexec(L"/i"), 0u);
+  const std::vector<Product> after = RegisteredProducts();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].code, later[0].code);
+  EXPECT_TRUE(WaitUntil(ServiceRunning, kServiceTimeout));
 }
 
 // The removal of the earlier version that an upgrade makes leaves the parent's autostart choice
