@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SharedNames.h"
 #include "app/ResetMessageBoxes.h"
 #include "guardian/GuardEvents.h"
 #include "guardian/PasswordResetCommand.h"
@@ -40,7 +41,7 @@
 namespace {
 
 // Earlier versions' single-instance name: their installers and copies still look for it.
-constexpr wchar_t kOneCopyMutex[] = L"hkOneCopyStudyFence";
+constexpr wchar_t kOneCopyMutex[] = L"" STUDYFENCE_ONE_COPY_MUTEX;
 constexpr wchar_t kApplicationTitle[] = L"StudyFence";
 // A guard's exit code, also when a second copy started by hand ends at once or an error got this
 // far. The service's guard (SYSTEM) ends as a second copy with winapi::kSecondCopyExit instead, so

@@ -1,12 +1,8 @@
-; Takes back what the program's autostart option writes (settings/USysParam.cpp, LogonTask.cpp).
-!define AUTORUN_VALUE "StudyFence"
-!define LOGON_TASK "StudyFence"
-; Both Run keys that the program names, in the registry's 64-bit view as it opens them: the
-; "Wow6432Node" path is the 32-bit programs' Run key on 64-bit Windows, the plain path is the
-; Run key on 32-bit Windows and that of the 64-bit twin. Both carry only this program's value of
-; that name.
-!define RUN_KEY_WOW64 "SOFTWARE\Wow6432Node\Microsoft\Windows\CurrentVersion\Run"
-!define RUN_KEY "SOFTWARE\Microsoft\Windows\CurrentVersion\Run"
+; Takes back what the program's autostart option writes (settings/USysParam.cpp, LogonTask.cpp):
+; AUTORUN_VALUE in both Run keys that the program names, in the registry's 64-bit view as it opens
+; them (RUN_KEY_WOW64 is the 32-bit programs' Run key on 64-bit Windows, RUN_KEY the Run key on
+; 32-bit Windows and that of the 64-bit twin; both carry only this program's value of that name),
+; and the task LOGON_TASK. The names come from SharedNames.nsh.
 
 Function un.RemoveAutostart
   SetRegView 64

@@ -4,18 +4,16 @@
 ; be named StudyFence.exe, or hold the single-instance name of earlier versions. That finds a copy
 ; in the installer's own session; the service (Service.nsh) is asked about every session's guard.
 ; While a copy runs or a session is guarded, neither may the exe be replaced nor the lock be
-; uninstalled, which would switch the lock off without its password. installer/CMakeLists.txt
-; passes the names the program uses:
+; uninstalled, which would switch the lock off without its password. SharedNames.nsh gives the
+; names the program uses:
 ;   COPY_WINDOW_CLASS  COPY_MESSAGE  COPY_QUERY  COPY_ANSWER  COPY_ANSWER_TIMEOUT_MS
-;   PRODUCT_EXE_FILE  TWIN_EXE_FILE
+;   PRODUCT_EXE_FILE  TWIN_EXE_FILE  and EXIT_PROGRAM_RUNS, the exit code of a refused set-up
 !define HWND_MESSAGE -3
 !define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
 !define TOKEN_QUERY 0x0008
 ; TOKEN_INFORMATION_CLASS TokenElevation, whose TOKEN_ELEVATION is one DWORD.
 !define TOKEN_ELEVATION 20
 !define SMTO_ABORTIFHUNG 0x0002
-; The exit code of a set-up refused because the program runs.
-!define EXIT_PROGRAM_RUNS 3
 
 !macro DefineProgramRuns UN
 ; Sets $1 to 1 when the process of the window in $2 is an elevated one of the program's file,

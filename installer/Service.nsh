@@ -1,8 +1,9 @@
 ; The system service that starts the guard in every guarded session (service/): the program's own
 ; exe with its service switch, running as LocalSystem from every boot, Safe Mode included. The
 ; installer creates and starts it, stops it while the exe is replaced, and the uninstaller removes
-; it. installer/CMakeLists.txt passes the names the program uses:
-;   SERVICE_NAME  SERVICE_DISPLAY_NAME  SERVICE_SWITCH
+; it. SharedNames.nsh gives the names the program uses:
+;   SERVICE_NAME  SERVICE_DISPLAY_NAME  SERVICE_DESCRIPTION  SERVICE_SWITCH
+;   SERVICE_RESTART_DELAY_MS  SERVICE_FAILURE_RESET_S (its restart after a failure)
 ;   SERVICE_PIPE  SERVICE_QUERY  SERVICE_ANY_SESSION  SERVICE_ANSWER  SERVICE_ANSWER_TIMEOUT_MS
 !define SC_MANAGER_CONNECT 0x0001
 !define SC_MANAGER_CREATE_SERVICE 0x0002
@@ -26,10 +27,6 @@
 !define ERROR_SERVICE_DOES_NOT_EXIST 1060
 !define ERROR_SERVICE_MARKED_FOR_DELETE 1072
 !define SERVICE_ACCOUNT "LocalSystem"
-; A crashed or killed service is started again after a second; a day without a failure counts
-; from the first action again (the last action repeats for every further failure).
-!define SERVICE_RESTART_DELAY_MS 1000
-!define SERVICE_FAILURE_RESET_S 86400
 ; How long a stop may take: polled every quarter second.
 !define SERVICE_STOP_POLL_MS 250
 !define SERVICE_STOP_POLLS 60
@@ -189,7 +186,7 @@ Function InstallService
     ${EndIf}
     ${If} $4 <> 0
       ; SERVICE_DESCRIPTIONW: a pointer to the text.
-      System::Call '*(w "$(ServiceDescription)") p .r5'
+      System::Call '*(w "${SERVICE_DESCRIPTION}") p .r5'
       System::Call 'advapi32::ChangeServiceConfig2W(p r2, i ${SERVICE_CONFIG_DESCRIPTION}, p r5) i .r4'
       System::Free $5
     ${EndIf}

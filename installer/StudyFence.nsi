@@ -1,13 +1,14 @@
 ; The installer of StudyFence and the uninstaller it writes. installer/CMakeLists.txt runs makensis
-; with these defines:
+; with these defines of the build:
 ;   EXE_PATH   the built program         EXE_NAME  its file name in the install folder
-;   VERSION    the program's version     VERSION_QUAD  the same as four numbers
-;   PUBLISHER  the version resource's CompanyName
 ;   ICON       the program's icon        OUTFILE   the installer to write
 ;   TARGET     the stub (x86-unicode, amd64-unicode)   WIN64  defined for the 64-bit twin
-;   RESET_SWITCH  the program's switch for the administrator's reset
-;   and the names of the running-copy check (RunningCopy.nsh) and of the service (Service.nsh)
-;   EVENT_SOURCE  the event log source of the parent's record
+;   SHARED_NAMES  the generated SharedNames.nsh: the version, and every name the program shares
+;              with its installers (the running-copy check, the service, the event log source,
+;              the autostart entries, the installers' mutexes)
+; Exit codes, as deployment tools read them: 0 done, 3010 done but Windows must restart to finish
+; (the program file was held open and is replaced at the next start), 1618 another installation
+; runs, EXIT_PROGRAM_RUNS (3) refused while the program runs or a session is guarded, 2 failed.
 Unicode true
 Target ${TARGET}
 ; The program writes the machine-wide Run key and always runs elevated; so does its set-up.
@@ -19,12 +20,13 @@ SetCompressor /SOLID lzma
 !include LogicLib.nsh
 !include FileFunc.nsh
 
-!define PRODUCT "StudyFence"
+!include "${SHARED_NAMES}"
+
 !define UNINSTALLER "uninstall.exe"
-!define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+!define SHORTCUT "$SMPROGRAMS\${SHORTCUT_FILE}"
 ; For an administrator whose unlock password is forgotten: the program's /reset asks, ends the
 ; running copy and clears the stored password.
-!define RESET_SHORTCUT "$SMPROGRAMS\重置StudyFence密码.lnk"
+!define RESET_SHORTCUT "$SMPROGRAMS\${RESET_SHORTCUT_FILE}"
 ; The installed-programs list of the installer's own registry view: a 32-bit program's entry lands
 ; where Windows lists 32-bit programs.
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
@@ -36,6 +38,12 @@ SetCompressor /SOLID lzma
 ; The exit code of a set-up that failed: a file or the service that could not be put in place or
 ; removed.
 !define EXIT_FAILED 2
+; The Windows Installer's codes, which deployment tools know: another installation runs, and done
+; but a restart is needed.
+!define EXIT_ANOTHER_SETUP_RUNS 1618
+!define EXIT_RESTART_NEEDED 3010
+!define ERROR_ACCESS_DENIED 5
+!define ERROR_ALREADY_EXISTS 183
 ; The file or folder the uninstaller could not remove, for its message.
 Var UndeletedPath
 
@@ -86,8 +94,35 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "${PUBLISHER}"
   SetShellVarContext all
 !macroend
 
+; Two set-ups at once would replace the same files and service under each other: our own mutex
+; (held until this process ends) keeps a second of ours out, and the Windows Installer's, which
+; msiexec holds while it installs anything, keeps this one from running beside the MSI or any
+; other package, as msiexec itself refuses. A mutex that exists but may not be opened is held.
+!macro DefineRefuseWhileAnotherSetupRuns UN
+Function ${UN}RefuseWhileAnotherSetupRuns
+  System::Call 'kernel32::CreateMutexW(p 0, i 0, w "${SETUP_MUTEX}") p .r0 ?e'
+  Pop $1
+  ${If} $0 P<> 0
+  ${AndIf} $1 <> ${ERROR_ALREADY_EXISTS}
+    System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${MSI_MUTEX}") p .r2 ?e'
+    Pop $1
+    ${If} $2 P<> 0
+      System::Call 'kernel32::CloseHandle(p r2)'
+    ${ElseIf} $1 <> ${ERROR_ACCESS_DENIED}
+      Return
+    ${EndIf}
+  ${EndIf}
+  MessageBox MB_OK|MB_ICONEXCLAMATION "$(AnotherSetupRuns)" /SD IDOK
+  SetErrorLevel ${EXIT_ANOTHER_SETUP_RUNS}
+  Quit
+FunctionEnd
+!macroend
+!insertmacro DefineRefuseWhileAnotherSetupRuns ""
+!insertmacro DefineRefuseWhileAnotherSetupRuns "un."
+
 Function .onInit
   !insertmacro UseProductViews
+  Call RefuseWhileAnotherSetupRuns
   Call RefuseUpdateWhileRunning
 FunctionEnd
 
@@ -102,7 +137,12 @@ Section
     Abort
   ${EndIf}
   SetOutPath "$INSTDIR"
-  File "/oname=${EXE_NAME}" "${EXE_PATH}"
+  ; Written beside the old one, then put in its place: a file that someone holds open (any program
+  ; may read it) is replaced at the next start of Windows instead, and until then the old one
+  ; guards. A leftover of an earlier such update is replaced too.
+  File "/oname=${EXE_NAME}.new" "${EXE_PATH}"
+  Delete "$INSTDIR\${EXE_NAME}"
+  Rename /REBOOTOK "$INSTDIR\${EXE_NAME}.new" "$INSTDIR\${EXE_NAME}"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\${EXE_NAME}"
   CreateShortcut "${RESET_SHORTCUT}" "$INSTDIR\${EXE_NAME}" "${RESET_SWITCH}"
@@ -129,10 +169,15 @@ Section
     SetErrorLevel ${EXIT_FAILED}
     Abort
   ${EndIf}
+  ; The finish page then offers the restart.
+  ${If} ${RebootFlag}
+    SetErrorLevel ${EXIT_RESTART_NEEDED}
+  ${EndIf}
 SectionEnd
 
 Function un.onInit
   !insertmacro UseProductViews
+  Call un.RefuseWhileAnotherSetupRuns
   Call un.RefuseUninstallWhileRunning
 FunctionEnd
 
@@ -163,6 +208,9 @@ Section "Uninstall"
     Abort
   ${EndIf}
   !insertmacro RemoveOwnFile "$INSTDIR\${EXE_NAME}"
+  ; Left by an update that waits for the next start of Windows, which would otherwise put it in
+  ; place after the uninstall: without its source, that rename does nothing.
+  Delete "$INSTDIR\${EXE_NAME}.new"
   ; Run in place (_?=), the uninstaller cannot delete its own file; whoever ran it so does.
   ${If} $EXEDIR != $INSTDIR
     !insertmacro RemoveOwnFile "$INSTDIR\${UNINSTALLER}"

@@ -4,7 +4,8 @@ LangString UpdateWhileRunning ${LANG_SIMPCHINESE} \
   "StudyFence 正在运行，无法更新。$\r$\n$\r$\n请先右键单击通知区域中的 StudyFence 图标，选择“关闭StudyFence”并输入解锁密码，然后单击“重试”。"
 LangString UninstallWhileRunning ${LANG_SIMPCHINESE} \
   "StudyFence 正在运行，无法卸载。$\r$\n$\r$\n请先右键单击通知区域中的 StudyFence 图标，选择“关闭StudyFence”并输入解锁密码，然后再卸载。"
-LangString ServiceDescription ${LANG_SIMPCHINESE} "在每次登录时为选定的账户启动 StudyFence 网课守护"
+LangString AnotherSetupRuns ${LANG_SIMPCHINESE} \
+  "另一个安装程序正在运行。$\r$\n$\r$\n请等它完成后再运行 StudyFence 的安装程序。"
 LangString ServiceSetupFailed ${LANG_SIMPCHINESE} \
   "无法安装或启动 StudyFence 守护服务。$\r$\n$\r$\n请重新启动电脑后再安装。"
 LangString UpdateServiceStopFailed ${LANG_SIMPCHINESE} \

@@ -5,7 +5,7 @@ set -uo pipefail
 source "$(dirname "$0")/steps.sh"
 
 packages=(
-  cmake ninja-build g++ googletest libgtest-dev libssl-dev nsis
+  cmake ninja-build g++ googletest libgtest-dev libssl-dev nsis wixl
   g++-mingw-w64-i686 mingw-w64-i686-dev
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine wine32:i386 wine64

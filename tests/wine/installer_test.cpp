@@ -14,12 +14,15 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ProgramFile.h"
 #include "SharedNames.h"
 #include "settings/LogonTask.h"
 #include "settings/USysParam.h"
 #include "support/AnsweringWindow.h"
+#include "support/InstalledFacts.h"
 #include "support/RunKey.h"
 #include "support/ServicePipeStandIn.h"
 #include "support/Service.h"
@@ -38,14 +41,25 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testbed::DeleteSafeBootEntry;
+using testbed::EventMessageFile;
+using testbed::EventSourceExists;
+using testbed::EventTypesSupported;
+using testbed::ExpectedInstallFolder;
+using testbed::kSafeBootKind;
+using testbed::kSafeBootLists;
 using testbed::Process;
+using testbed::ReadShortcut;
+using testbed::ResetShortcutPath;
+using testbed::SafeBootEntry;
+using testbed::ServiceGone;
+using testbed::ServiceRunning;
+using testbed::Shortcut;
+using testbed::ShortcutPath;
 using testbed::WaitUntil;
 
 constexpr wchar_t kSetupExe[] = L"" STUDYFENCE_SETUP_FILE;
 constexpr wchar_t kUninstallerExe[] = L"uninstall.exe";
-constexpr wchar_t kProductFolder[] = L"StudyFence";
-constexpr wchar_t kShortcutFile[] = L"StudyFence.lnk";
-constexpr wchar_t kResetShortcutFile[] = L"重置StudyFence密码.lnk";
 constexpr wchar_t kResetArguments[] = L"/reset";
 // Earlier versions' single-instance name, which anyone can hold.
 constexpr wchar_t kOneCopyName[] = L"hkOneCopyStudyFence";
@@ -61,68 +75,18 @@ constexpr auto kSetupTimeout = 60s;
 constexpr DWORD kExitProgramRuns = 3;
 // Their exit code when a file or the service could not be put in place or removed.
 constexpr DWORD kExitFailed = 2;
+// The Windows Installer's codes: another installation runs; done, but Windows must restart.
+constexpr DWORD kExitAnotherSetupRuns = ERROR_INSTALL_ALREADY_RUNNING;
+constexpr DWORD kExitRestartNeeded = ERROR_SUCCESS_REBOOT_REQUIRED;
+// Where Windows keeps the renames it does at its next start: pairs of names, the source first.
+constexpr wchar_t kSessionManagerKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+constexpr wchar_t kPendingRenames[] = L"PendingFileRenameOperations";
 
 constexpr wchar_t kServiceSwitch[] = L"" STUDYFENCE_SERVICE_SWITCH;
 constexpr wchar_t kServiceAccount[] = L"LocalSystem";
-// Safe Mode's lists of the services it starts, without and with networking.
-constexpr const wchar_t* kSafeBootLists[] = {L"Minimal", L"Network"};
-constexpr wchar_t kSafeBootKind[] = L"Service";
 constexpr auto kServiceTimeout = 15s;
-// The record's event log source; not redirected, the same key for both builds.
-constexpr wchar_t kEventSourceKey[] =
-    L"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\" STUDYFENCE_EVENT_SOURCE;
 constexpr DWORD kEventTypesSupported =
     EVENTLOG_ERROR_TYPE | EVENTLOG_WARNING_TYPE | EVENTLOG_INFORMATION_TYPE;
-
-fs::path KnownFolder(REFKNOWNFOLDERID id) {
-  PWSTR path = nullptr;
-  const HRESULT result = SHGetKnownFolderPath(id, 0, nullptr, &path);
-  fs::path folder = SUCCEEDED(result) ? fs::path(path) : fs::path();
-  CoTaskMemFree(path);
-  return folder;
-}
-
-// Program Files of programs of this build's kind: the 32-bit folder for the 32-bit product.
-fs::path ExpectedInstallFolder() {
-  const KNOWNFOLDERID& programFiles =
-      sizeof(void*) == 8 ? FOLDERID_ProgramFilesX64 : FOLDERID_ProgramFilesX86;
-  return KnownFolder(programFiles) / kProductFolder;
-}
-
-fs::path ShortcutPath() {
-  return KnownFolder(FOLDERID_CommonPrograms) / kShortcutFile;
-}
-
-fs::path ResetShortcutPath() {
-  return KnownFolder(FOLDERID_CommonPrograms) / kResetShortcutFile;
-}
-
-struct Shortcut {
-  std::wstring target;
-  std::wstring arguments;
-  bool operator==(const Shortcut&) const = default;
-};
-
-// Where the shortcut leads and with what; empty when it cannot be read.
-Shortcut ReadShortcut(const fs::path& shortcut) {
-  winapi::ComPtr<IShellLinkW> link;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                              link.put_void()))) {
-    return {};
-  }
-  winapi::ComPtr<IPersistFile> file;
-  if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())) ||
-      FAILED(file->Load(shortcut.c_str(), STGM_READ))) {
-    return {};
-  }
-  wchar_t target[MAX_PATH] = {};
-  wchar_t arguments[MAX_PATH] = {};
-  if (FAILED(link->GetPath(target, MAX_PATH, nullptr, 0)) ||
-      FAILED(link->GetArguments(arguments, MAX_PATH))) {
-    return {};
-  }
-  return {target, arguments};
-}
 
 bool UninstallEntryExists() {
   HKEY key = nullptr;
@@ -152,70 +116,8 @@ std::optional<DWORD> EntryDword(const wchar_t* name) {
   return data;
 }
 
-bool EventSourceExists() {
-  winapi::UniqueHkey key;
-  return RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEventSourceKey, 0, KEY_QUERY_VALUE, key.put()) ==
-         ERROR_SUCCESS;
-}
-
-// As stored: the event log expands it when it reads it.
-std::optional<std::wstring> EventMessageFile() {
-  wchar_t data[4 * MAX_PATH] = {};
-  DWORD size = sizeof data;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, kEventSourceKey, L"EventMessageFile",
-                   RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, data, &size) != ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  return std::wstring(data);
-}
-
-std::optional<DWORD> EventTypesSupported() {
-  DWORD data = 0;
-  DWORD size = sizeof data;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, kEventSourceKey, L"TypesSupported", RRF_RT_REG_DWORD,
-                   nullptr, &data, &size) != ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  return data;
-}
-
 void DeleteUninstallEntry() {
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstallKey);
-}
-
-std::wstring SafeBootKey(const wchar_t* list) {
-  return std::wstring(L"SYSTEM\\CurrentControlSet\\Control\\SafeBoot\\") + list + L"\\" +
-         winapi::kServiceName;
-}
-
-// The entry's default value, in the registry's 64-bit view; nothing without the entry.
-std::optional<std::wstring> SafeBootEntry(const wchar_t* list) {
-  winapi::UniqueHkey key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SafeBootKey(list).c_str(), 0,
-                    KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.put()) != ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  wchar_t data[MAX_PATH] = {};
-  DWORD size = sizeof data;
-  if (RegGetValueW(key.get(), nullptr, nullptr, RRF_RT_REG_SZ, nullptr, data, &size) !=
-      ERROR_SUCCESS) {
-    return L"";
-  }
-  return std::wstring(data);
-}
-
-void DeleteSafeBootEntry(const wchar_t* list) {
-  RegDeleteKeyExW(HKEY_LOCAL_MACHINE, SafeBootKey(list).c_str(), KEY_WOW64_64KEY, 0);
-}
-
-bool ServiceRunning() {
-  return testbed::ServiceState() == SERVICE_RUNNING;
-}
-
-// Deleted, or marked for deletion until the last handle to it is closed.
-bool ServiceGone() {
-  const DWORD error = testbed::OpenServiceError();
-  return error == ERROR_SERVICE_DOES_NOT_EXIST || error == ERROR_SERVICE_MARKED_FOR_DELETE;
 }
 
 // A string of the exe's version resource, as the installed-programs list would show it.
@@ -232,6 +134,47 @@ std::wstring VersionString(const fs::path& exe, const std::wstring& name) {
     return L"";
   }
   return static_cast<const wchar_t*>(text);
+}
+
+// The renames waiting for the next start, each as a pair of names; empty when there are none.
+std::vector<std::pair<std::wstring, std::wstring>> PendingRenames() {
+  winapi::UniqueHkey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY,
+                    key.put()) != ERROR_SUCCESS) {
+    return {};
+  }
+  DWORD size = 0;
+  if (RegQueryValueExW(key.get(), kPendingRenames, nullptr, nullptr, nullptr, &size) !=
+      ERROR_SUCCESS) {
+    return {};
+  }
+  std::vector<wchar_t> data(size / sizeof(wchar_t) + 2, L'\0');
+  if (RegQueryValueExW(key.get(), kPendingRenames, nullptr, nullptr,
+                       reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS) {
+    return {};
+  }
+  // A REG_MULTI_SZ; a removal has an empty target, which ends no list.
+  std::vector<std::wstring> names;
+  const std::size_t count = size / sizeof(wchar_t);
+  for (std::size_t at = 0; at < count;) {
+    std::wstring name(data.data() + at);
+    at += name.size() + 1;
+    names.push_back(name);
+  }
+  while (!names.empty() && names.back().empty())
+    names.pop_back();
+  std::vector<std::pair<std::wstring, std::wstring>> pairs;
+  for (std::size_t i = 0; i + 1 < names.size(); i += 2)
+    pairs.emplace_back(names[i], names[i + 1]);
+  return pairs;
+}
+
+void ClearPendingRenames() {
+  winapi::UniqueHkey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
+                    key.put()) == ERROR_SUCCESS) {
+    RegDeleteValueW(key.get(), kPendingRenames);
+  }
 }
 
 std::optional<std::wstring> StoredPassword() {
@@ -261,6 +204,8 @@ class InstallerTest : public testing::Test {
     program_.Kill();
     RemoveInstall();
     testbed::ClearSettings();
+    // What a test's update left for the next start of Windows, which never comes here.
+    ClearPendingRenames();
   }
 
   // Everything an install and the program's autostart option leave, removed without the
@@ -275,7 +220,7 @@ class InstallerTest : public testing::Test {
     fs::remove(ShortcutPath(), ignored);
     fs::remove(ResetShortcutPath(), ignored);
     DeleteUninstallEntry();
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kEventSourceKey);
+    testbed::DeleteEventSource();
     testbed::DeleteRunValue(settings::kRunKey64);
     testbed::DeleteRunValue(settings::kRunKey32);
     testbed::DeleteTask(settings::kLogonTaskName);
@@ -533,6 +478,54 @@ TEST_F(InstallerTest, AFileOfTheInstallHeldOpen_UninstallFails_OnceClosed_ItRemo
   EXPECT_FALSE(fs::exists(Exe()));
   EXPECT_FALSE(UninstallEntryExists());
   EXPECT_TRUE(ServiceGone());
+}
+
+// Two set-ups at once would replace the same files and the service under each other: while
+// another of ours runs, or the Windows Installer (an MSI, ours or any), the set-up and the
+// uninstaller end with the Windows Installer's 1618 and change nothing.
+TEST_F(InstallerTest, WhileAnotherSetupRuns_SetupAndUninstallEndWith1618) {
+  ASSERT_EQ(RunSetup(), 0u);
+  constexpr wchar_t kOlderVersion[] = L"0.0.1";
+  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion", REG_SZ,
+                            kOlderVersion, sizeof kOlderVersion),
+            ERROR_SUCCESS);
+  for (const wchar_t* mutex : {L"" STUDYFENCE_SETUP_MUTEX, L"" STUDYFENCE_MSI_MUTEX}) {
+    SCOPED_TRACE(testing::Message() << "held: " << fs::path(mutex).string());
+    winapi::UniqueHandle held(CreateMutexW(nullptr, TRUE, mutex));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(RunSetup(), kExitAnotherSetupRuns);
+    EXPECT_EQ(EntryString(L"DisplayVersion"), kOlderVersion);
+    EXPECT_EQ(RunUninstallerInPlace(), kExitAnotherSetupRuns);
+    EXPECT_TRUE(fs::is_regular_file(Exe()));
+    EXPECT_TRUE(UninstallEntryExists());
+  }
+  EXPECT_EQ(RunUninstallerInPlace(), 0u);
+  EXPECT_FALSE(fs::exists(Exe()));
+}
+
+// Any program may hold the installed exe open: an update then cannot replace it now, puts it in
+// place at the next start of Windows and says so with 3010; the old one guards meanwhile.
+TEST_F(InstallerTest, UpdateWhileTheExeIsHeldOpen_ReplacesItAtTheNextStart_AndEndsWith3010) {
+  ASSERT_EQ(RunSetup(), 0u);
+  ASSERT_TRUE(PendingRenames().empty());
+  const HANDLE file =
+      CreateFileW(Exe().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  winapi::UniqueHandle held(file);
+
+  EXPECT_EQ(RunSetup(), kExitRestartNeeded);
+  const auto renames = PendingRenames();
+  ASSERT_EQ(renames.size(), 1u);
+  const auto endsWith = [](const std::wstring& text, const std::wstring& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+  };
+  EXPECT_TRUE(endsWith(renames[0].first, Exe().wstring() + L".new")) << renames[0].first;
+  // "!": the target is replaced.
+  EXPECT_TRUE(endsWith(renames[0].second, Exe().wstring()) && renames[0].second[0] == L'!')
+      << renames[0].second;
+  EXPECT_TRUE(fs::is_regular_file(Exe()));
+  EXPECT_TRUE(WaitUntil(ServiceRunning, kServiceTimeout));
 }
 
 }  // namespace
