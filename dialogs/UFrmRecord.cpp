@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/OwnedDesign.h"
+
 namespace dialogs {
 
 namespace {
@@ -10,16 +12,7 @@ namespace {
 constexpr wchar_t kClassName[] = L"TFrmRecord";
 
 forms::FormDesign Design(HWND owner) {
-  forms::FormDesign d{kClassName};
-  d.caption = L"上课记录";
-  d.clientWidth = 620;
-  d.clientHeight = 436;
-  d.fontFace = L"宋体";
-  d.fontHeight = -12;
-  // Above the always-on-top setup dialog, as its owned window.
-  d.stayOnTop = true;
-  d.owner = owner;
-  return d;
+  return OwnedDesign(kClassName, L"上课记录", 620, 436, owner);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/OwnedDesign.h"
+
 namespace dialogs {
 
 namespace {
@@ -11,16 +13,7 @@ constexpr wchar_t kClassName[] = L"TFrmTimetable";
 constexpr COLORREF kStatusColor = RGB(255, 0, 0);
 
 forms::FormDesign Design(HWND owner) {
-  forms::FormDesign d{kClassName};
-  d.caption = L"课程表";
-  d.clientWidth = 400;
-  d.clientHeight = 290;
-  d.fontFace = L"宋体";
-  d.fontHeight = -12;
-  // Above the always-on-top setup dialog, as its owned window.
-  d.stayOnTop = true;
-  d.owner = owner;
-  return d;
+  return OwnedDesign(kClassName, L"课程表", 400, 290, owner);
 }
 
 }  // namespace
