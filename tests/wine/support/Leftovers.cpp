@@ -40,7 +40,7 @@ class LeftoversEnded final : public testing::Environment {
 
 }  // namespace
 
-std::vector<DWORD> Leftovers() {
+std::vector<DWORD> ProcessesWhere(bool (*named)(const wchar_t* exe)) {
   std::vector<DWORD> ids;
   winapi::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (snapshot.get() == INVALID_HANDLE_VALUE) {
@@ -51,10 +51,14 @@ std::vector<DWORD> Leftovers() {
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
        more = Process32NextW(snapshot.get(), &entry)) {
-    if (entry.th32ProcessID != GetCurrentProcessId() && IsLeftoverExe(entry.szExeFile))
+    if (entry.th32ProcessID != GetCurrentProcessId() && named(entry.szExeFile))
       ids.push_back(entry.th32ProcessID);
   }
   return ids;
+}
+
+std::vector<DWORD> Leftovers() {
+  return ProcessesWhere(&IsLeftoverExe);
 }
 
 void EndLeftovers() {

@@ -12,6 +12,8 @@
 
 namespace testbed {
 
+// The ids of the processes whose file name (no folder) passes the test.
+std::vector<DWORD> ProcessesWhere(bool (*named)(const wchar_t* exe));
 // The processes of the stand-ins and of the program, this test's own process aside.
 std::vector<DWORD> Leftovers();
 // Ends them, the service included if one is installed, and waits until they are gone.

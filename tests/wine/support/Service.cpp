@@ -1,10 +1,10 @@
 #include "support/Service.h"
 
 #include <sddl.h>
-#include <tlhelp32.h>
 
 #include <thread>
 
+#include "support/Leftovers.h"
 #include "support/TestBed.h"
 #include "winapi/CopyChannel.h"
 #include "winapi/ServiceChannel.h"
@@ -144,20 +144,9 @@ DWORD RunningGuard() {
 }
 
 std::vector<DWORD> ProgramProcesses() {
-  std::vector<DWORD> ids;
-  winapi::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (snapshot.get() == INVALID_HANDLE_VALUE) {
-    snapshot.release();
-    return ids;
-  }
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
-       more = Process32NextW(snapshot.get(), &entry)) {
-    if (CompareStringOrdinal(entry.szExeFile, -1, kProgramExe, -1, TRUE) == CSTR_EQUAL)
-      ids.push_back(entry.th32ProcessID);
-  }
-  return ids;
+  return ProcessesWhere([](const wchar_t* exe) {
+    return CompareStringOrdinal(exe, -1, kProgramExe, -1, TRUE) == CSTR_EQUAL;
+  });
 }
 
 }  // namespace testbed
