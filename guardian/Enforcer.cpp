@@ -50,7 +50,10 @@ void Enforcer::EnforceTick() {
   if (SetupShowing()) {
     // The setup dialog may open on any monitor.
     Uncover();
-    wm_.SetWindowPos(hwndFind, winapi::kHwndNoTopmost, 0, 0, 0, 0, kForeignZOrderFlags);
+    // Let go without the activation, tick after tick: activated, the meeting window would take
+    // the keyboard from the dialog the parent types in (Wine hands it over at once).
+    wm_.SetWindowPos(hwndFind, winapi::kHwndNoTopmost, 0, 0, 0, 0,
+                     kForeignZOrderFlags | winapi::kSwpNoActivate);
     wm_.SetWindowPos(
         SetupWindow(), winapi::kHwndTopmost, 0, 0, 0, 0,
         ParentWorksAboveSetup() ? kZOrderFlags | winapi::kSwpNoActivate : kZOrderFlags);

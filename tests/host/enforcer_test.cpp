@@ -32,6 +32,9 @@ constexpr Rect kHalf{100, 100, 700, 500};
 
 const std::string kRaiseMeeting = "SetWindowPos meeting TOPMOST NOMOVE NOSIZE ASYNC";
 const std::string kReleaseMeeting = "SetWindowPos meeting NOTOPMOST NOMOVE NOSIZE ASYNC";
+// While the setup dialog is open: the keyboard stays with the parent.
+const std::string kReleaseMeetingForSetup =
+    "SetWindowPos meeting NOTOPMOST NOMOVE NOSIZE NOACTIVATE ASYNC";
 const std::string kMaximiseMeeting = "PostMessage meeting SC_MAXIMIZE";
 const std::string kRaiseSetup = "SetWindowPos setup TOPMOST NOMOVE NOSIZE";
 const std::string kRaiseSetupInactive = "SetWindowPos setup TOPMOST NOMOVE NOSIZE NOACTIVATE";
@@ -212,7 +215,7 @@ const TickCase kTickCases[] = {
        d.meeting = d.AddMeeting("meeting", kMinimised);
        d.setup.isShow = true;
      },
-     {kReleaseMeeting, kRaiseSetup}},
+     {kReleaseMeetingForSetup, kRaiseSetup}},
     {"SetupAndPromptShowing_PromptKeptAboveSetup",
      [](Desktop& d) {
        d.meeting = d.AddMeeting("meeting");
@@ -220,7 +223,7 @@ const TickCase kTickCases[] = {
        d.prompt.isShow = true;
        d.wm.foreground = d.prompt.handle;
      },
-     {kReleaseMeeting, kRaiseSetupInactive, kRaisePrompt}},
+     {kReleaseMeetingForSetup, kRaiseSetupInactive, kRaisePrompt}},
     {"SetupShowingWithItsOwnWindowInFront_RaisedWithoutTheKeyboard",
      [](Desktop& d) {
        d.meeting = d.AddMeeting("meeting");
@@ -230,14 +233,14 @@ const TickCase kTickCases[] = {
        d.wm.SetOwner(editor, d.setup.handle);
        d.wm.foreground = editor;
      },
-     {kReleaseMeeting, kRaiseSetupInactive}},
+     {kReleaseMeetingForSetup, kRaiseSetupInactive}},
     {"SetupShowingInFront_RaisedAsItIs",
      [](Desktop& d) {
        d.meeting = d.AddMeeting("meeting");
        d.setup.isShow = true;
        d.wm.foreground = d.setup.handle;
      },
-     {kReleaseMeeting, kRaiseSetup}},
+     {kReleaseMeetingForSetup, kRaiseSetup}},
     {"SetupShowingAndTaskManagerInFront_StillMinimised",
      [](Desktop& d) {
        d.meeting = d.AddMeeting("meeting");
@@ -245,7 +248,7 @@ const TickCase kTickCases[] = {
        d.AddTaskManager();
        d.wm.foreground = d.taskmgr;
      },
-     {kMinimiseTaskManager, kReleaseMeeting, kRaiseSetup}},
+     {kMinimiseTaskManager, kReleaseMeetingForSetup, kRaiseSetup}},
     {"TaskManagerInFront_MinimisedAndMeetingRaised",
      [](Desktop& d) {
        d.meeting = d.AddMeeting("meeting");
@@ -463,7 +466,7 @@ const CoverCase kCoverCases[] = {
        d.meeting = d.AddMeeting("meeting");
        d.setup.isShow = true;
      },
-     {kNoCovers, kReleaseMeeting, kRaiseSetup}},
+     {kNoCovers, kReleaseMeetingForSetup, kRaiseSetup}},
     {"PromptShowingBehind_RaisedAfterTheCovers",
      [](TwoMonitors& d) {
        d.meeting = d.AddMeeting("meeting");
@@ -1124,7 +1127,7 @@ const DesktopsCase kDesktopsCases[] = {
        d.SwitchToSecondDesktop();
        d.setup.isShow = true;
      },
-     {kNoCovers, kReleaseMeeting, kRaiseSetup},
+     {kNoCovers, kReleaseMeetingForSetup, kRaiseSetup},
      {"setup"}},
     {"NoPasswordStored_NotCovered",
      [](DesktopsDesk& d) {
