@@ -114,11 +114,12 @@ void TfrmAssistant::RecordLesson() {
   // Ended: the ticks until the process goes (after a logoff, say) start no lesson.
   if (endRecorded_)
     return;
-  // Without a timetable the guard's whole run is the lesson. What is in front is the last
+  // Without a timetable the guard's whole run is the lesson, from the moment a password is
+  // stored: before that (the first run's setup) nothing is guarded. What is in front is the last
   // enforcement's look, which holds until this one.
   const bool byTimetable = schedule_.HasLessons();
-  lessons_.Tick(!byTimetable || schedule_.InLesson(), byTimetable, enforcer_.MeetingInFront(),
-                GetTickCount64());
+  const bool inLesson = settings_.PasswordStored() && (!byTimetable || schedule_.InLesson());
+  lessons_.Tick(inLesson, byTimetable, enforcer_.MeetingInFront(), GetTickCount64());
 }
 
 void TfrmAssistant::RecordTick() {
