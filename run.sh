@@ -2,7 +2,7 @@
 # Installs what is missing, builds both Windows builds, and starts the program under Wine beside a
 # stand-in meeting window so you can watch it guard: the 32-bit StudyFence.exe where this host
 # runs 32-bit programs, else its 64-bit twin (STUDYFENCE_WIN64_ONLY=1 asks for the twin). It also
-# builds the installer a parent runs on the Windows PC, and the developers' window probe, which
+# builds the installer a parent runs on the Windows PC, its MSI, and the developers' window probe, which
 # it does not start. Ctrl+C ends it all.
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -13,10 +13,11 @@ source scripts/wine-env.sh
 scripts/deps.sh || exit 1
 for build in win win64; do
   { build_configure "$build" &&
-    build_targets "$build" StudyFence StudyFenceWindowProbe meeting_standin installer; } || exit 1
+    build_targets "$build" StudyFence StudyFenceWindowProbe meeting_standin installer msi; } || exit 1
 done
 product=$(cd "$(build_dir win)/bin" && pwd)/StudyFence.exe
 setup=$(cd "$(build_dir win)/bin" && pwd)/$(program_setup win)
+msi=$(cd "$(build_dir win)/bin" && pwd)/StudyFence.msi
 
 wine_env "$BUILD_ROOT/run"
 build=$(wine_build)
@@ -65,6 +66,7 @@ fi
 echo
 echo "$(basename "$exe") is running under Wine on display $DISPLAY beside a stand-in meeting window."
 echo "The installer to run on a Windows PC: $setup (it installs the 32-bit StudyFence.exe)."
+echo "The same as a package for deployment tools (Group Policy, Intune, msiexec): $msi"
 echo "The program itself, to copy by hand instead: $product (32-bit; it runs on 32- and 64-bit Windows)."
 echo "The developers' window probe (not for the PC): $(dirname "$product")/StudyFenceWindowProbe.exe"
 if [[ $headless -eq 1 ]]; then
