@@ -1003,6 +1003,20 @@ class SetupWithMeetingTest : public DialogsTest {
   HWND meetingWindow_ = nullptr;
 };
 
+// The meeting window let go at every tick must not take the keyboard with it: under Wine a
+// release that activates it makes it the foreground window, and the parent's keys go there.
+TEST_F(SetupWithMeetingTest, SetupOpen_KeepsTheKeyboardTickAfterTick) {
+  testbed::StoreDigest(kStoredDigest);
+  StartMeeting();
+  StartController();
+  ShowSetupAndWait();
+  ASSERT_TRUE(RunUntil([&] { return SetupModeHolds(); }));
+  const HWND setup = SetupDialog().Handle();
+  // Ten ticks and more.
+  EXPECT_FALSE(RunUntil([&] { return GetForegroundWindow() != setup; }, 3s))
+      << "the foreground went to " << testing::PrintToString(TextOf(GetForegroundWindow()));
+}
+
 TEST_F(SetupWithMeetingTest, SetupOpen_ReleasesTheMeetingWindowUntilClosed) {
   testbed::StoreDigest(kStoredDigest);
   StartMeeting();
