@@ -4,6 +4,10 @@
 
 namespace dialogs {
 
+std::wstring CopyFailedText(long code) {
+  return L"复制失败（错误 " + std::to_wstring(code) + L"）";
+}
+
 HashAnswer MakeStoredForm(const std::wstring& password, const std::wstring& again,
                           DigestFunction digestOf) {
   if (password.empty())

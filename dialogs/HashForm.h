@@ -11,6 +11,10 @@ namespace dialogs {
 
 inline constexpr wchar_t kStatusPasswordsDiffer[] = L"两次输入的密码不一致，请重新输入！";
 inline constexpr wchar_t kStatusHashMade[] = L"已生成，请复制到部署命令的 PASSWORDHASH 中";
+inline constexpr wchar_t kStatusCopied[] = L"已复制到剪贴板";
+
+// "复制失败（错误 5）": another program may hold the clipboard.
+std::wstring CopyFailedText(long code);
 
 struct HashAnswer {
   std::wstring status;  // for the status line
