@@ -7,15 +7,42 @@
 Var PresetPassword
 Var PresetPasswordGiven
 
+!define PRESET_PASSWORD_OPTION "/PASSWORDHASH="
+
+; The text after the option, up to a space or a quote (a stored form holds neither). FileFunc's
+; GetOptions would end it at the first "/", which base64 holds.
 Function ReadPresetPassword
   StrCpy $PresetPasswordGiven 0
   ${GetParameters} $0
-  ClearErrors
-  ${GetOptions} $0 "/PASSWORDHASH=" $PresetPassword
+  StrLen $3 "${PRESET_PASSWORD_OPTION}"
+  StrCpy $1 0
+  find:
+    StrCpy $2 $0 $3 $1
+    ; StrCmp ignores case, as switches do.
+    StrCmp $2 "${PRESET_PASSWORD_OPTION}" found
+    StrCmp $2 "" done
+    IntOp $1 $1 + 1
+    Goto find
+  found:
   ; Given empty is given: refused as any other text that is no stored form.
-  ${IfNot} ${Errors}
-    StrCpy $PresetPasswordGiven 1
+  StrCpy $PresetPasswordGiven 1
+  IntOp $1 $1 + $3
+  StrCpy $0 $0 "" $1
+  StrCpy $2 $0 1
+  ${If} $2 == '"'
+    StrCpy $0 $0 "" 1
   ${EndIf}
+  StrCpy $1 0
+  measure:
+    StrCpy $2 $0 1 $1
+    StrCmp $2 "" cut
+    StrCmp $2 " " cut
+    StrCmp $2 '"' cut
+    IntOp $1 $1 + 1
+    Goto measure
+  cut:
+  StrCpy $PresetPassword $0 $1
+  done:
 FunctionEnd
 
 Function StorePresetPassword
