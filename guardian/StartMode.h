@@ -27,7 +27,8 @@ inline constexpr wchar_t kStorePasswordSwitch[] = L"" STUDYFENCE_STORE_PASSWORD_
 // The arguments without the program's own name. Exactly one, the reset, the service or the hash
 // switch in any case, is the reset, the service or the hash dialog; the store switch followed by
 // exactly one argument, the stored form, stores it. Anything else guards, as a start without
-// switches does: none of these ends a guard that runs, so no switch starts the PC unguarded.
+// switches does. The hash dialog and the store end no guard, and the reset asks first and needs an
+// administrator, as they all do: no switch leaves the PC unguarded.
 StartMode StartModeOf(const std::vector<std::wstring>& arguments);
 
 }  // namespace guardian
