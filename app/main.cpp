@@ -1,8 +1,9 @@
 // The program's entry: what the command line asks for, the administrator's reset, the system
-// service or guarding. A guarding start first asks whether a copy already runs (also the service's
-// guard of this session), and ends at once, showing nothing, when one answers; otherwise it
-// answers such questions itself, gives the service its sign of life, creates the controller
-// (which loads the settings and creates the dialogs) and guards.
+// service, the /hash dialog, an installer's preset password, or guarding. A guarding start first
+// asks whether a copy already runs (also the service's guard of this session), and ends at once,
+// showing nothing, when one answers; otherwise it answers such questions itself, gives the service
+// its sign of life, creates the controller (which loads the settings and creates the dialogs) and
+// guards.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -12,8 +13,10 @@
 
 #include "SharedNames.h"
 #include "app/ResetMessageBoxes.h"
+#include "dialogs/UFrmHash.h"
 #include "guardian/GuardEvents.h"
 #include "guardian/PasswordResetCommand.h"
+#include "guardian/PresetPasswordCommand.h"
 #include "record/PendingErrors.h"
 #include "guardian/RecordTexts.h"
 #include "guardian/RunningCopy.h"
@@ -141,13 +144,32 @@ int RunReset() {
       [](std::chrono::milliseconds time) { Sleep(static_cast<DWORD>(time.count())); });
 }
 
+int RunHash() {
+  forms::TApplication Application;
+  Application.Initialize();
+  Application.SetTitle(kApplicationTitle);
+  Application.CreateForm<dialogs::TFrmHash>();
+  Application.RunContained();
+  return 0;
+}
+
 int Run() {
-  switch (guardian::StartModeOf(Arguments())) {
+  const std::vector<std::wstring> arguments = Arguments();
+  switch (guardian::StartModeOf(arguments)) {
     case guardian::StartMode::Reset:
       return forms::ContainErrors(&RunReset, static_cast<int>(guardian::kResetExitFailed),
                                   "the password reset");
     case guardian::StartMode::Service:
       return forms::ContainErrors(&RunService, kGuardExit, "the service");
+    case guardian::StartMode::Hash:
+      return forms::ContainErrors(&RunHash, 0, "the stored form dialog");
+    case guardian::StartMode::StorePassword:
+      return forms::ContainErrors(
+          [&arguments] {
+            winapi::Win32Registry registry;
+            return guardian::RunStorePassword(registry, arguments[1]);
+          },
+          static_cast<int>(guardian::kPresetExitFailed), "storing the preset password");
     case guardian::StartMode::Guard:
       break;
   }

@@ -9,6 +9,7 @@
 //   dialogs_preview prompt   the password prompt with "secret" typed in
 //   dialogs_preview prompt-wait  the prompt after five wrong entries, counting the wait down
 //   dialogs_preview about    the About box
+//   dialogs_preview hash     StudyFence.exe /hash after making the stored form of "secret"
 // It writes the settings and the autostart entries (Run value and logon task) of the account it
 // runs under, and its sample record under the temporary folder, so run it in a scratch profile.
 #include <windows.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "dialogs/UAbout.h"
+#include "dialogs/UFrmHash.h"
 #include "dialogs/UFrmPassword.h"
 #include "dialogs/UFrmSetup.h"
 #include "record/Event.h"
@@ -124,6 +126,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   forms::TApplication app;
   app.Initialize();
   app.MainFormOnTaskBar = false;
+  if (std::wcscmp(commandLine, L"hash") == 0) {
+    dialogs::TFrmHash hash(app);
+    hash.txtPassword.SetText(kSampleEntry);
+    hash.txtAgain.SetText(kSampleEntry);
+    hash.btMake.Click();
+    hash.Show();
+    while (hash.Visible() && app.HandleMessage()) {
+    }
+    return 0;
+  }
   winapi::Win32Registry registry;
   winapi::Win32SystemApi system;
   winapi::Win32TaskScheduler tasks;

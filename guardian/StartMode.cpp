@@ -9,6 +9,10 @@ StartMode StartModeOf(const std::vector<std::wstring>& arguments) {
     return StartMode::Reset;
   if (arguments.size() == 1 && SameFoldedName(arguments[0], kServiceSwitch))
     return StartMode::Service;
+  if (arguments.size() == 1 && SameFoldedName(arguments[0], kHashSwitch))
+    return StartMode::Hash;
+  if (arguments.size() == 2 && SameFoldedName(arguments[0], kStorePasswordSwitch))
+    return StartMode::StorePassword;
   return StartMode::Guard;
 }
 

@@ -8,7 +8,8 @@
 ;              the autostart entries, the installers' mutexes)
 ; Exit codes, as deployment tools read them: 0 done, 3010 done but Windows must restart to finish
 ; (the program file was held open and is replaced at the next start), 1618 another installation
-; runs, EXIT_PROGRAM_RUNS (3) refused while the program runs or a session is guarded, 2 failed.
+; runs, EXIT_PROGRAM_RUNS (3) refused while the program runs or a session is guarded,
+; EXIT_PASSWORD_HASH_REFUSED (1639) a /PASSWORDHASH= that is no stored form, 2 failed.
 Unicode true
 Target ${TARGET}
 ; The program writes the machine-wide Run key and always runs elevated; so does its set-up.
@@ -76,6 +77,7 @@ BrandingText "${PRODUCT} ${VERSION}"
 !include "${__FILEDIR__}\RunningCopy.nsh"
 !include "${__FILEDIR__}\Service.nsh"
 !include "${__FILEDIR__}\Autostart.nsh"
+!include "${__FILEDIR__}\PresetPassword.nsh"
 
 VIProductVersion "${VERSION_QUAD}"
 VIFileVersion "${VERSION_QUAD}"
@@ -124,11 +126,14 @@ Function .onInit
   !insertmacro UseProductViews
   Call RefuseWhileAnotherSetupRuns
   Call RefuseUpdateWhileRunning
+  Call ReadPresetPassword
 FunctionEnd
 
 Section
   ; Asked again: the program may have been started while the pages were shown.
   Call RefuseUpdateWhileRunning
+  ; Before anything changes: a refused stored form ends the install with nothing changed.
+  Call StorePresetPassword
   ; An update: the service runs the exe that is about to be replaced.
   Call StopService
   ${If} $0 = 0

@@ -15,3 +15,7 @@ LangString UninstallServiceFailed ${LANG_SIMPCHINESE} \
 ; $UndeletedPath: the file or folder that could not be removed.
 LangString UninstallFileFailed ${LANG_SIMPCHINESE} \
   "无法删除 StudyFence 的文件：$\r$\n$UndeletedPath$\r$\n$\r$\n请重新启动电脑后再卸载。"
+LangString PasswordHashRefused ${LANG_SIMPCHINESE} \
+  "PASSWORDHASH 不是 StudyFence 的密码存储形式，未安装任何内容。$\r$\n$\r$\n请用“StudyFence.exe /hash”生成存储形式，不要填写密码本身。"
+LangString PasswordHashStoreFailed ${LANG_SIMPCHINESE} \
+  "无法保存 PASSWORDHASH 中的密码，未安装任何内容。$\r$\n$\r$\n请以管理员身份运行安装程序。"

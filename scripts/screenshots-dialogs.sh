@@ -2,7 +2,8 @@
 # Makes docs/setup-dialog.png, docs/timetable-dialog.png (the timetable editor, opened from the
 # setup dialog), docs/record-dialog.png (the record view, likewise, with a sample record),
 # docs/password-prompt.png (also -wait.png, after five wrong entries, and
-# -damaged.png, with a stored password of neither form) and docs/about-box.png (each dialog shown
+# -damaged.png, with a stored password of neither form), docs/about-box.png and docs/hash-dialog.png
+# (StudyFence.exe /hash with a stored form made; each dialog shown
 # by dialogs_preview under Wine on a private display, cropped from a screenshot of the whole
 # screen), docs/tray-menu.png (the real program's tray menu), docs/locked-screen.png (the real
 # program's locked screen while no meeting window exists, shown at half size), docs/installer.png
@@ -58,6 +59,7 @@ shoot prompt-wait "输入解锁密码" docs/password-prompt-wait.png
 wine reg add 'HKLM\SOFTWARE\StudyFence' /v password /d 'not a digest' /reg:64 /f >/dev/null
 shoot prompt "输入解锁密码" docs/password-prompt-damaged.png
 shoot about "About" docs/about-box.png
+shoot hash "StudyFence密码存储形式" docs/hash-dialog.png
 
 # The tray menu of the real program: a right click on its icon in Wine's tray window, which sits
 # at the top left of a display without a virtual desktop. Without a meeting window the screen

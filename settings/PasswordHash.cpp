@@ -110,6 +110,13 @@ PasswordForm FormOf(const std::wstring& stored) {
   return PasswordForm::None;
 }
 
+std::optional<std::uint64_t> Pbkdf2IterationsOf(const std::wstring& stored) {
+  const std::optional<Pbkdf2Record> record = ParsePbkdf2(stored);
+  if (!record)
+    return std::nullopt;
+  return record->iterations;
+}
+
 std::wstring HashPassword(const std::wstring& password) {
   Pbkdf2Record record;
   record.iterations = kPbkdf2Iterations;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace settings {
@@ -26,6 +27,9 @@ enum class PasswordForm {
 };
 
 PasswordForm FormOf(const std::wstring& stored);
+
+// The iteration count of a valid PBKDF2 text; nothing for any other text.
+std::optional<std::uint64_t> Pbkdf2IterationsOf(const std::wstring& stored);
 
 // The password in the PBKDF2 form, with a fresh salt. The password is taken as MD5Hex takes it
 // (code page 20127), so that it stays the same password in either form. Throws

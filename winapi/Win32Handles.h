@@ -35,6 +35,8 @@ struct FileHandleTraits {
 using UniqueFileHandle = Unique<FileHandleTraits>;
 // Memory the system allocated for the caller with LocalAlloc (security descriptors, SIDs as text).
 using UniqueHlocal = Unique<NullTraits<HLOCAL, &::LocalFree>>;
+// Memory from GlobalAlloc, until the clipboard takes it over.
+using UniqueHglobal = Unique<NullTraits<HGLOBAL, &::GlobalFree>>;
 
 // A window's device context, released to that window: ReleaseDC needs both.
 class WindowDc {

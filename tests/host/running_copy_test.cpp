@@ -189,7 +189,7 @@ struct ModeCase {
 
 class StartModeTest : public testing::TestWithParam<ModeCase> {};
 
-TEST_P(StartModeTest, OnlyTheResetOrServiceSwitchAloneSwitches_AllElseGuards) {
+TEST_P(StartModeTest, OnlyAKnownSwitchInItsOwnShapeSwitches_AllElseGuards) {
   EXPECT_EQ(guardian::StartModeOf(GetParam().arguments), GetParam().expected);
 }
 
@@ -211,6 +211,15 @@ const ModeCase kModeCases[] = {
     {"ServiceUpperCase", {L"/SERVICE"}, StartMode::Service},
     {"ServiceWithMore", {L"/service", L"/reset"}, StartMode::Guard},
     {"ServiceLonger", {L"/services"}, StartMode::Guard},
+    {"Hash", {L"/hash"}, StartMode::Hash},
+    {"HashUpperCase", {L"/HASH"}, StartMode::Hash},
+    // A password after it is not taken: it would be readable in the process list.
+    {"HashWithPassword", {L"/hash", L"secret"}, StartMode::Guard},
+    {"StorePassword", {L"/storepassword", L"pbkdf2-sha256$100000$a$b"}, StartMode::StorePassword},
+    {"StorePasswordUpperCase", {L"/STOREPASSWORD", L"x"}, StartMode::StorePassword},
+    {"StorePasswordWithoutForm", {L"/storepassword"}, StartMode::Guard},
+    {"StorePasswordWithMore", {L"/storepassword", L"x", L"y"}, StartMode::Guard},
+    {"FormFirst", {L"x", L"/storepassword"}, StartMode::Guard},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartModeTest, testing::ValuesIn(kModeCases),

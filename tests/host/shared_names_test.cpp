@@ -97,6 +97,8 @@ TEST(SharedNames, NsisDefinitions_CarryTheValuesOfTheCxxSide) {
       {"SETUP_MUTEX", STUDYFENCE_SETUP_MUTEX},
       {"MSI_MUTEX", STUDYFENCE_MSI_MUTEX},
       {"EXIT_PROGRAM_RUNS", Number(STUDYFENCE_EXIT_PROGRAM_RUNS)},
+      {"STORE_PASSWORD_SWITCH", STUDYFENCE_STORE_PASSWORD_SWITCH},
+      {"EXIT_PASSWORD_HASH_REFUSED", Number(STUDYFENCE_EXIT_PASSWORD_HASH_REFUSED)},
   };
   for (const Name& name : names) {
     SCOPED_TRACE(name.installerName);
@@ -121,6 +123,7 @@ TEST(SharedNames, WixDefinitions_CarryTheValuesOfTheCxxSide_InAscii) {
       {"ServiceName", STUDYFENCE_SERVICE_NAME},
       {"ServiceSwitch", STUDYFENCE_SERVICE_SWITCH},
       {"EventSource", STUDYFENCE_EVENT_SOURCE},
+      {"StorePasswordSwitch", STUDYFENCE_STORE_PASSWORD_SWITCH},
   };
   for (const Name& name : names) {
     SCOPED_TRACE(name.installerName);

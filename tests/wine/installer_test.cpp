@@ -20,6 +20,7 @@
 #include "ProgramFile.h"
 #include "SharedNames.h"
 #include "settings/LogonTask.h"
+#include "settings/PasswordHash.h"
 #include "settings/USysParam.h"
 #include "support/AnsweringWindow.h"
 #include "support/InstalledFacts.h"
@@ -73,6 +74,8 @@ constexpr std::uintmax_t kBytesPerKb = 1024;
 constexpr auto kSetupTimeout = 60s;
 // The set-up's and the uninstaller's exit code when they refuse because the program runs.
 constexpr DWORD kExitProgramRuns = 3;
+// The set-up's exit code when its /PASSWORDHASH= is no stored form (ERROR_INVALID_COMMAND_LINE).
+constexpr DWORD kExitPasswordHashRefused = 1639;
 // Their exit code when a file or the service could not be put in place or removed.
 constexpr DWORD kExitFailed = 2;
 // The Windows Installer's codes: another installation runs; done, but Windows must restart.
@@ -227,8 +230,8 @@ class InstallerTest : public testing::Test {
   }
 
   // The installer returns when it is done.
-  DWORD RunSetup() {
-    Process setup(testbed::BinDir() + L"\\" + kSetupExe, L"/S");
+  DWORD RunSetup(const std::wstring& arguments = L"/S") {
+    Process setup(testbed::BinDir() + L"\\" + kSetupExe, arguments);
     return setup.WaitForExit(kSetupTimeout);
   }
 
@@ -295,6 +298,47 @@ TEST_F(InstallerTest, SilentInstall_PutsProgramShortcutAndEntryInPlace_AndThePro
   ASSERT_FALSE(IsZoomed(window));
   StartProgram();
   EXPECT_TRUE(WaitUntil([&] { return Pinned(window); }, 5s));
+  // Without a PASSWORDHASH the stored password stays as it was.
+  EXPECT_EQ(StoredPassword(), testbed::kSampleDigest);
+}
+
+// Deployed with the stored form /hash made: the first start is no first run, it guards at once
+// with the password the administrator chose, and shows no setup dialog for a child to fill in.
+TEST_F(InstallerTest, SilentInstallWithPasswordHash_TheFirstStartGuardsWithoutTheSetupDialog) {
+  testbed::ClearSettings();
+  const std::wstring stored = settings::HashPassword(L"deploy-secret");
+
+  ASSERT_EQ(RunSetup(L"/S /PASSWORDHASH=" + stored), 0u);
+
+  ASSERT_TRUE(fs::is_regular_file(Exe()));
+  ASSERT_EQ(StoredPassword(), stored);
+  EXPECT_TRUE(settings::VerifyPassword(L"deploy-secret", *StoredPassword()));
+  Process meeting(testbed::BinDir() + L"\\meeting_standin.exe");
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (window = testbed::FindProcessWindow(meeting.Id(), L"MeetingStandIn")); }));
+  StartProgram();
+  EXPECT_TRUE(WaitUntil([&] { return Pinned(window); }, 5s));
+  // A first run would have shown it by now: it comes with the controller's first tick.
+  testbed::Pump(1s);
+  HWND setup = testbed::FindProcessWindow(program_.Id(), L"TFrmSetup");
+  EXPECT_TRUE(setup == nullptr || !IsWindowVisible(setup));
+}
+
+// Anything but a stored form the program writes itself is refused before anything changes: no
+// program in place, and the password stored before stays.
+TEST_F(InstallerTest, SilentInstallWithAnythingButAStoredForm_IsRefused_AndChangesNothing) {
+  const std::wstring faster = L"pbkdf2-sha256$1000" + settings::HashPassword(L"x").substr(
+                                                          sizeof "pbkdf2-sha256$100000" - 1);
+  for (const std::wstring& given :
+       {std::wstring(L"secret"), std::wstring(L"5EBE2294ECD0E0F08EAB7690D2A6EE69"), faster,
+        std::wstring(L"")}) {
+    SCOPED_TRACE(testing::PrintToString(given));
+    EXPECT_EQ(RunSetup(L"/S /PASSWORDHASH=" + given), kExitPasswordHashRefused);
+    EXPECT_FALSE(fs::exists(Exe()));
+    EXPECT_FALSE(UninstallEntryExists());
+    EXPECT_EQ(StoredPassword(), testbed::kSampleDigest);
+  }
 }
 
 // Uninstalling the lock would switch it off without its password; an update would end it.

@@ -19,6 +19,7 @@
 #include "ProgramFile.h"
 #include "SharedNames.h"
 #include "settings/LogonTask.h"
+#include "settings/PasswordHash.h"
 #include "settings/USysParam.h"
 #include "support/InstalledFacts.h"
 #include "support/RunKey.h"
@@ -236,6 +237,41 @@ TEST_F(MsiTest, SilentInstall_TheServiceGuards_AndWhileItDoesTheRemovalFails) {
   EXPECT_TRUE(fs::is_regular_file(Helper()));
   EXPECT_TRUE(ServiceRunning());
   EXPECT_TRUE(ServiceGuardsASession());
+}
+
+// Deployed with PASSWORDHASH: the service's first guard of the account finds the password set and
+// guards without the first-run setup dialog.
+TEST_F(MsiTest, SilentInstallWithPasswordHash_TheServicesGuardShowsNoSetupDialog) {
+  testbed::ClearSettings();
+  const std::wstring sid = testbed::OwnUserSid();
+  ASSERT_FALSE(sid.empty());
+  ASSERT_TRUE(testbed::StoreGuardedAccounts({sid}));
+  const std::wstring stored = settings::HashPassword(L"deploy-secret");
+
+  ASSERT_EQ(RunMsiexec(L"/i", L"", L"PASSWORDHASH=" + stored), 0u);
+
+  ASSERT_EQ(StoredPassword(), stored);
+  DWORD guard = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (guard = testbed::RunningGuard()) != 0; }, kServiceTimeout));
+  ASSERT_TRUE(
+      WaitUntil([&] { return testbed::FindProcessWindow(guard, L"TfrmAssistant") != nullptr; }));
+  // A first run would have shown it by now: it comes with the controller's first tick.
+  testbed::Pump(1s);
+  HWND setup = testbed::FindProcessWindow(guard, L"TFrmSetup");
+  EXPECT_TRUE(setup == nullptr || !IsWindowVisible(setup));
+}
+
+// The program refuses what is no stored form; msiexec rolls the whole install back and the
+// password stored before stays. Windows' msiexec then ends with 1603, Wine's with 1627 (measured):
+// a failure either way.
+TEST_F(MsiTest, SilentInstallWithAPlainPassword_FailsAndRollsBack_ThePasswordStays) {
+  const DWORD install = RunMsiexec(L"/i", L"", L"PASSWORDHASH=secret");
+  EXPECT_NE(install, 0u);
+  EXPECT_NE(install, static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_FALSE(ProductRegistered());
+  EXPECT_FALSE(fs::exists(Exe()));
+  EXPECT_TRUE(ServiceGone());
+  EXPECT_EQ(StoredPassword(), testbed::kSampleStored);
 }
 
 // A later version with the same UpgradeCode replaces the earlier one, as a deployment tool hands
