@@ -153,20 +153,18 @@ trap stop_everything EXIT
 
 for build in win win64; do rm -f "$(build_dir "$build")".suite*.counts; done
 wine_env "$(build_dir win)"
-if [[ $WINE_RUNS_32BIT -eq 1 ]]; then
-  start_wine_suite "Wine 64-bit" win64 win64
-  start_wine_suite "Wine 32-bit" win win64 win32
-else
-  # Only the 64-bit suite: it runs in two lanes side by side, every other test in each, so that
-  # the run takes about as long as where both suites run.
-  for lane in 1 2; do
-    export STUDYFENCE_WINE_LANE=$lane
-    WINE_LANE_TESTS=(-I "$lane,,2")
-    start_wine_suite "Wine 64-bit, lane $lane of 2," win64 win64
-  done
-  unset STUDYFENCE_WINE_LANE
-  WINE_LANE_TESTS=()
-fi
+# Each suite runs in two lanes side by side, every other test in each: most of a Wine test's time
+# is spent waiting for windows, and one lane a suite would take longer than the run may.
+for lane in 1 2; do
+  export STUDYFENCE_WINE_LANE=$lane
+  WINE_LANE_TESTS=(-I "$lane,,2")
+  start_wine_suite "Wine 64-bit, lane $lane of 2," win64 win64
+  if [[ $WINE_RUNS_32BIT -eq 1 ]]; then
+    start_wine_suite "Wine 32-bit, lane $lane of 2," win win64 win32
+  fi
+done
+unset STUDYFENCE_WINE_LANE
+WINE_LANE_TESTS=()
 
 for build in "${later_builds[@]}"; do
   { build_configure "$build" && BUILD_NICE=1 build_targets "$build"; } || setup_failed
