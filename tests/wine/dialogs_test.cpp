@@ -816,6 +816,59 @@ TEST_F(DialogsTest, Setup_LockBoxShowsTheStoredSetting) {
   EXPECT_FALSE(SetupDialog().chkLockWithoutMeeting.Checked());
 }
 
+// An administrator's policy, written with the real registry, wins over the store and shows greyed
+// with its note; changed while the program runs, it is followed after the "Policy" setting-change
+// message (staged: Wine raises no group policy notification), and Save leaves its values alone.
+TEST_F(DialogsTest, Setup_PolicyValues_WinGreyed_FollowedAfterAChange) {
+  testbed::StoreDigest(kStoredDigest);
+  testbed::StoreLockWithoutMeeting(true);
+  const DWORD off = 0;
+  ASSERT_TRUE(testbed::SetPolicyValue(L"lockWithoutMeeting", REG_DWORD, &off, sizeof off));
+  const std::wstring meeting = Exe(L"meeting_standin.exe");
+  ASSERT_TRUE(testbed::SetPolicyValue(L"meetingPath", REG_SZ, meeting.c_str(),
+                                      static_cast<DWORD>((meeting.size() + 1) * sizeof(wchar_t))));
+  StartController();
+  ShowSetupAndWait();
+  dialogs::TFrmSetup& s = SetupDialog();
+  EXPECT_FALSE(assistant_->SettingsInForce().LockWithoutMeeting());
+  EXPECT_FALSE(s.chkLockWithoutMeeting.Checked());
+  EXPECT_FALSE(s.chkLockWithoutMeeting.Enabled());
+  EXPECT_EQ(s.lblPolicyLock.Caption(), dialogs::kSetByPolicy);
+  EXPECT_EQ(s.txtMeetingPath.Text(), meeting);
+  EXPECT_FALSE(s.btChooseMeeting.Enabled());
+  EXPECT_EQ(s.lblPolicyMeeting.Caption(), dialogs::kSetByPolicy);
+  // What the policy leaves alone is the parent's as ever.
+  EXPECT_TRUE(s.txtPassword.Enabled());
+  EXPECT_TRUE(s.lstAllowed.Enabled());
+  EXPECT_EQ(s.lblPolicyAllowed.Caption(), L"");
+
+  // The lock given up, the other programs set: as a policy refresh leaves it.
+  ASSERT_TRUE(testbed::RemovePolicyValue(L"lockWithoutMeeting"));
+  const std::wstring browser = Exe(L"browser_standin.exe");
+  const std::wstring list = browser + L'\0' + L'\0';
+  ASSERT_TRUE(testbed::SetPolicyValue(L"allowedPrograms", REG_MULTI_SZ, list.c_str(),
+                                      static_cast<DWORD>(list.size() * sizeof(wchar_t))));
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(assistant_->Handle(), WM_SETTINGCHANGE, 0,
+                      reinterpret_cast<LPARAM>(L"Policy"), SMTO_ABORTIFHUNG, 5000, &answer);
+  EXPECT_TRUE(
+      RunUntil([&] { return s.chkLockWithoutMeeting.Enabled() && !s.lstAllowed.Enabled(); }));
+  EXPECT_TRUE(assistant_->SettingsInForce().LockWithoutMeeting());
+  EXPECT_TRUE(s.chkLockWithoutMeeting.Checked());
+  EXPECT_EQ(s.lblPolicyLock.Caption(), L"");
+  EXPECT_EQ(s.lstAllowed.Items(), std::vector<std::wstring>{browser});
+  EXPECT_EQ(s.lblPolicyAllowed.Caption(), dialogs::kSetByPolicy);
+
+  s.txtPassword.SetText(L"newpass");
+  s.chkStartup.SetChecked(false);  // no autostart: not what this is about
+  s.btSave.Click();
+  EXPECT_EQ(s.lblInfo.Caption(), dialogs::kStatusSaved);
+  for (const wchar_t* name : {L"meetingPath", L"allowedPrograms"}) {
+    EXPECT_FALSE(regexe::QueryValue(L"HKLM\\SOFTWARE\\StudyFence", name, regexe::View::Registry64))
+        << testing::PrintToString(std::wstring(name));
+  }
+}
+
 TEST_F(DialogsTest, Setup_TabWalksTheControlsInTabOrder) {
   StartController();
   ShowSetupAndWait();
