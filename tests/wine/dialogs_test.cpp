@@ -438,12 +438,12 @@ TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
   EXPECT_FALSE(Prompt().isShow);
   EXPECT_TRUE(testbed::IsTopmost(s.Handle()));
   EXPECT_EQ(TextOf(s.Handle()), L"StudyFence设置");
-  EXPECT_EQ(ClientOf(s.Handle()), (Placement{0, 0, 480, 360}));
+  EXPECT_EQ(ClientOf(s.Handle()), (Placement{0, 0, 480, 374}));
   EXPECT_EQ(GetWindowLongW(s.Handle(), GWL_EXSTYLE) & ~kAddedBySystem, WS_EX_TOOLWINDOW);
   const LayoutRow table[] = {
       {s.lblPassword.Handle(), {56, 24, 60, 12}, L"设置密码："},
       {s.Label1.Handle(), {56, 64, 60, 12}, L"允许程序："},
-      {s.lblInfo.Handle(), {24, 337, 422, 13}, L""},
+      {s.lblInfo.Handle(), {24, 353, 422, 13}, L""},
       {s.txtPassword.Handle(), {122, 21, 324, 20}, L""},
       {s.cmbAllowApp.Handle(), {122, 61, 324, 20}, L"腾讯会议"},
       {s.txtMeetingPath.Handle(), {122, 87, 264, 20}, dialogs::kMeetingPathUnknown},
@@ -460,6 +460,13 @@ TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
       {s.lstAccounts.Handle(), {122, 231, 324, 60}, L""},
       {s.btTimetable.Handle(), {122, 309, 75, 25}, L"课程表"},
       {s.btRecord.Handle(), {203, 309, 75, 25}, L"上课记录"},
+      // Empty without a policy: each under its field.
+      {s.lblPolicyPassword.Handle(), {122, 44, 324, 12}, L""},
+      {s.lblPolicyMeeting.Handle(), {122, 108, 264, 11}, L""},
+      {s.lblPolicyAllowed.Handle(), {122, 183, 264, 12}, L""},
+      {s.lblPolicyLock.Handle(), {349, 220, 97, 11}, L""},
+      {s.lblPolicyAccounts.Handle(), {122, 294, 324, 12}, L""},
+      {s.lblPolicyTimetable.Handle(), {122, 337, 156, 12}, L""},
   };
   ExpectLayout(table);
   EXPECT_NE(GetWindowLongW(s.txtMeetingPath.Handle(), GWL_STYLE) & ES_READONLY, 0);
