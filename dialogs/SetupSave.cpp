@@ -119,15 +119,20 @@ std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lock
     if (changed != nullptr)
       changed->push_back(setting);
   };
-  if (password.empty())
+  using settings::PolicyValue;
+  // What the policy sets is neither stored nor reported (its field shows greyed); the entry is
+  // then not asked for.
+  const auto ours = [&](PolicyValue value) { return !settings.SetByPolicy(value); };
+  const bool ownPassword = ours(PolicyValue::Password);
+  if (ownPassword && password.empty())
     return kStatusPasswordEmpty;
-  if (!IsPrintableAscii(password))
+  if (ownPassword && !IsPrintableAscii(password))
     return kStatusPasswordNotAscii;
 
   SaveStep step = SaveStep::Digest;
   try {
     // Inside: a digest that cannot be computed is a failed save like any other.
-    const std::wstring digest = digestOf(password);
+    const std::wstring digest = ownPassword ? digestOf(password) : std::wstring();
     step = SaveStep::Autostart;
     // The box is not what counts once the service starts the guard (see the header).
     const bool autoRun = startAtBoot && !ServiceStartsTheGuard(platform);
@@ -151,39 +156,44 @@ std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lock
       note(ChangedSetting::Autostart);
     // Before the password, which stays the last step: a failure anywhere keeps the old one.
     step = SaveStep::LockSetting;
-    const bool lockBefore = settings.LockWithoutMeeting();
-    settings.SaveLockWithoutMeeting(lockWithoutMeeting);
-    if (lockWithoutMeeting != lockBefore)
-      note(ChangedSetting::LockWithoutMeeting);
+    if (ours(PolicyValue::LockWithoutMeeting)) {
+      const bool lockBefore = settings.LockWithoutMeeting();
+      settings.SaveLockWithoutMeeting(lockWithoutMeeting);
+      if (lockWithoutMeeting != lockBefore)
+        note(ChangedSetting::LockWithoutMeeting);
+    }
     // The path only when the parent chose one, so that one the guard learned during the visit is
     // not emptied again; each only when it differs from the one in force.
     step = SaveStep::MeetingPath;
-    if (programs.meetingPath && *programs.meetingPath != settings.MeetingPath()) {
+    if (ours(PolicyValue::MeetingPath) && programs.meetingPath &&
+        *programs.meetingPath != settings.MeetingPath()) {
       settings.SaveMeetingPath(*programs.meetingPath);
       note(ChangedSetting::MeetingPath);
     }
     step = SaveStep::AllowedPrograms;
-    if (programs.allowed != settings.AllowedPrograms()) {
+    if (ours(PolicyValue::AllowedPrograms) && programs.allowed != settings.AllowedPrograms()) {
       settings.SaveAllowedPrograms(programs.allowed);
       note(ChangedSetting::AllowedPrograms);
     }
     // A list never saved differs from every one: the first save stores the ticks shown, even none.
     step = SaveStep::GuardedAccounts;
-    if (settings.GuardedAccounts() != guardedAccounts) {
+    if (ours(PolicyValue::GuardedAccounts) && settings.GuardedAccounts() != guardedAccounts) {
       settings.SaveGuardedAccounts(guardedAccounts);
       note(ChangedSetting::GuardedAccounts);
     }
     // Both in one step, each only when it differs from the one in force.
     step = SaveStep::Timetable;
-    if (timetable.lines != settings.Timetable()) {
+    if (ours(PolicyValue::Timetable) && timetable.lines != settings.Timetable()) {
       settings.SaveTimetable(timetable.lines);
       note(ChangedSetting::Timetable);
     }
-    if (timetable.leadMinutes != settings.LeadMinutes()) {
+    if (ours(PolicyValue::LeadMinutes) && timetable.leadMinutes != settings.LeadMinutes()) {
       settings.SaveLeadMinutes(timetable.leadMinutes);
       note(ChangedSetting::LeadTime);
     }
     step = SaveStep::Password;
+    if (!ownPassword)
+      return kStatusSaved;
     const bool passwordChanged = changed != nullptr && PasswordDiffers(password, settings);
     settings.SavePassword(digest);
     if (passwordChanged)

@@ -85,6 +85,8 @@ bool ServiceStartsTheGuard(const AutostartPlatform& platform);
 // try). `guardedAccounts` is the whole list to store, as AccountChoices::ToSave gives it.
 // `changed` gets what was stored and differs from before, also when a later step failed; the
 // password only when the entry is not the one stored already (stored again, its form differs).
+// A value the machine policy sets is not stored nor reported; with the password set by policy the
+// entry is not checked and no password stored.
 std::wstring SaveSetup(const std::wstring& password, bool startAtBoot, bool lockWithoutMeeting,
                        const ProgramsToSave& programs,
                        const std::vector<std::wstring>& guardedAccounts,

@@ -11,6 +11,7 @@ namespace {
 constexpr wchar_t kClassName[] = L"TFrmSetup";
 constexpr wchar_t kMeetingProgram[] = L"腾讯会议";
 constexpr COLORREF kStatusColor = RGB(255, 0, 0);
+constexpr COLORREF kPolicyColor = RGB(128, 128, 128);
 constexpr UINT_PTR kIdleTimerId = 1;
 constexpr UINT kIdleTimerInterval = 1000;  // ms
 
@@ -23,7 +24,8 @@ forms::FormDesign Design() {
   forms::FormDesign d{kClassName};
   d.caption = L"StudyFence设置";
   d.clientWidth = 480;
-  d.clientHeight = 360;
+  // Room under the bottom buttons for the timetable's policy note, above the status line.
+  d.clientHeight = 374;
   d.fontFace = L"宋体";
   d.fontHeight = -12;
   d.stayOnTop = true;
@@ -40,7 +42,7 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
       lblPassword(*this, {.caption = L"设置密码：", .bounds = {56, 24, 60, 12}}),
       Label1(*this, {.caption = L"允许程序：", .bounds = {56, 64, 60, 12}}),
       lblInfo(*this,
-              {.bounds = {24, 337, 422, 13}, .font = {L"Tahoma", -11}, .color = kStatusColor}),
+              {.bounds = {24, 353, 422, 13}, .font = {L"Tahoma", -11}, .color = kStatusColor}),
       txtPassword(*this, {.bounds = {122, 21, 324, 20}, .tabOrder = 0, .passwordChar = L'*'}),
       cmbAllowApp(*this, {.bounds = {122, 61, 324, 20},
                           .tabOrder = 1,
@@ -73,6 +75,13 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
       // in the tab order.
       btTimetable(*this, {.caption = L"课程表", .bounds = {122, 309, 75, 25}, .tabOrder = 6}),
       btRecord(*this, {.caption = L"上课记录", .bounds = {203, 309, 75, 25}, .tabOrder = 7}),
+      // Each in the gap under its field, in the dialog's font, grey as the greyed field.
+      lblPolicyPassword(*this, {.bounds = {122, 44, 324, 12}, .color = kPolicyColor}),
+      lblPolicyMeeting(*this, {.bounds = {122, 108, 264, 11}, .color = kPolicyColor}),
+      lblPolicyAllowed(*this, {.bounds = {122, 183, 264, 12}, .color = kPolicyColor}),
+      lblPolicyLock(*this, {.bounds = {349, 220, 97, 11}, .color = kPolicyColor}),
+      lblPolicyAccounts(*this, {.bounds = {122, 294, 324, 12}, .color = kPolicyColor}),
+      lblPolicyTimetable(*this, {.bounds = {122, 337, 156, 12}, .color = kPolicyColor}),
       settings_(settings),
       platform_(platform),
       chooser_(chooser),
@@ -98,6 +107,7 @@ TFrmSetup::TFrmSetup(forms::TApplication& app, settings::Settings& settings,
   ShowPrograms();
   accounts_.ShowInForce(settings_);
   ShowAccounts();
+  ShowPolicy();
 }
 
 void TFrmSetup::ShowSettingsInForce() {
@@ -116,6 +126,53 @@ void TFrmSetup::ShowSettingsInForce() {
   accounts_.ShowInForce(settings_);
   ShowAccounts();
   timetable_ = TimetableInForce(settings_);
+  ShowPolicy();
+}
+
+void TFrmSetup::FollowPolicy() {
+  const PolicyFields before = policy_;
+  const PolicyFields now = PolicyFieldsOf(settings_);
+  if (now.password != before.password)
+    txtPassword.SetText(L"");
+  if (now.lockWithoutMeeting != before.lockWithoutMeeting || now.lockWithoutMeeting)
+    chkLockWithoutMeeting.SetChecked(settings_.LockWithoutMeeting());
+  if (now.meetingPath != before.meetingPath || now.allowedPrograms != before.allowedPrograms ||
+      now.meetingPath || now.allowedPrograms) {
+    programs_.ShowInForce(settings_);
+    ShowPrograms();
+  }
+  if (now.guardedAccounts != before.guardedAccounts || now.guardedAccounts) {
+    accounts_.ShowInForce(settings_);
+    ShowAccounts();
+  }
+  if (now.timetable != before.timetable || now.timetable) {
+    timetableEditor_->Close();
+    timetable_ = TimetableInForce(settings_);
+  }
+  ShowPolicy();
+}
+
+void TFrmSetup::ShowPolicy() {
+  policy_ = PolicyFieldsOf(settings_);
+  const auto note = [](forms::TLabel& label, bool set) {
+    label.SetCaption(set ? kSetByPolicy : L"");
+  };
+  txtPassword.SetEnabled(!policy_.password);
+  note(lblPolicyPassword, policy_.password);
+  cmbAllowApp.SetEnabled(!policy_.meetingPath);
+  txtMeetingPath.SetEnabled(!policy_.meetingPath);
+  btChooseMeeting.SetEnabled(!policy_.meetingPath);
+  note(lblPolicyMeeting, policy_.meetingPath);
+  lstAllowed.SetEnabled(!policy_.allowedPrograms);
+  btAddAllowed.SetEnabled(!policy_.allowedPrograms);
+  btRemoveAllowed.SetEnabled(!policy_.allowedPrograms);
+  note(lblPolicyAllowed, policy_.allowedPrograms);
+  chkLockWithoutMeeting.SetEnabled(!policy_.lockWithoutMeeting);
+  note(lblPolicyLock, policy_.lockWithoutMeeting);
+  lstAccounts.SetEnabled(!policy_.guardedAccounts);
+  note(lblPolicyAccounts, policy_.guardedAccounts);
+  btTimetable.SetEnabled(!policy_.timetable);
+  note(lblPolicyTimetable, policy_.timetable);
 }
 
 void TFrmSetup::ShowStartup() {

@@ -15,6 +15,7 @@
 #include "dialogs/AccountChoices.h"
 #include "dialogs/GuardedForm.h"
 #include "dialogs/IdleWatch.h"
+#include "dialogs/PolicyFields.h"
 #include "dialogs/ProgramChoices.h"
 #include "dialogs/SetupSave.h"
 #include "dialogs/TimetableChoices.h"
@@ -63,10 +64,21 @@ class TFrmSetup final : public TGuardedForm {
   forms::TCheckList lstAccounts;
   forms::TButton btTimetable;
   forms::TButton btRecord;
+  // "由管理策略设置" under each field the machine policy sets; empty otherwise.
+  forms::TLabel lblPolicyPassword;
+  forms::TLabel lblPolicyMeeting;
+  forms::TLabel lblPolicyAllowed;
+  forms::TLabel lblPolicyLock;
+  forms::TLabel lblPolicyAccounts;
+  forms::TLabel lblPolicyTimetable;
 
   // For a visit from the tray menu: empty fields, and the boxes, programs, accounts and timetable
   // as things are now (what an unsaved earlier visit left chosen is not what is in force).
   void ShowSettingsInForce();
+  // After the machine policy changed: the fields it sets now show its values, greyed; those it
+  // gave up are the parent's again, with the values in force. What the parent typed or chose in
+  // the other fields stays.
+  void FollowPolicy();
 
   // Told what each save changed, when it changed anything.
   std::function<void(const std::vector<ChangedSetting>&)> OnSettingsChanged;
@@ -93,6 +105,7 @@ class TFrmSetup final : public TGuardedForm {
   void ShowAccounts();
   // Ticked and greyed while the service starts the guard, which the box then stands for.
   void ShowStartup();
+  void ShowPolicy();
   bool InFront() const;
 
   settings::Settings& settings_;
@@ -107,6 +120,7 @@ class TFrmSetup final : public TGuardedForm {
   std::unique_ptr<winapi::RecordFiles> record_;
   std::unique_ptr<TFrmRecord> recordView_;
   IdleWatch idle_;
+  PolicyFields policy_;
   std::unique_ptr<forms::TTimer> idleTimer_;
 };
 

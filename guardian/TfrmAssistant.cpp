@@ -337,6 +337,10 @@ LRESULT TfrmAssistant::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       (message == WM_POWERBROADCAST &&
        (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)))
     ticks_.EventArrived();
+  // Broadcast by group policy after applying it, and what an administrator's script can send.
+  if (message == WM_SETTINGCHANGE &&
+      settings::IsPolicyChange(reinterpret_cast<const wchar_t*>(lParam)))
+    FollowPolicy();
   // wParam TRUE: the menu of TrackPopupMenu, which is only ever the tray menu here.
   if ((message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP) && wParam != FALSE)
     enforcer_.trayMenuOpen = message == WM_ENTERMENULOOP;
@@ -350,6 +354,20 @@ LRESULT TfrmAssistant::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
   }
   return forms::Form::HandleMessage(message, wParam, lParam);
+}
+
+void TfrmAssistant::Timer1Timer() {
+  if (policyChanges_.Signalled())
+    FollowPolicy();
+  ticks_.TimerTick();
+}
+
+void TfrmAssistant::FollowPolicy() {
+  if (!settings_.FollowPolicy())
+    return;
+  if (FrmSetup)
+    FrmSetup->FollowPolicy();
+  ticks_.EventArrived();
 }
 
 void TfrmAssistant::OnTimer(UINT_PTR id) {

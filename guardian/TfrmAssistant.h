@@ -27,6 +27,7 @@
 #include "winapi/Win32FileChooser.h"
 #include "winapi/Win32FileSecurity.h"
 #include "winapi/Win32LocalAccounts.h"
+#include "winapi/Win32PolicyNotification.h"
 #include "winapi/Win32Record.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
@@ -92,7 +93,9 @@ class TfrmAssistant final : public forms::Form {
  private:
   void FormCreate();
   void CreateTrayIcon();
-  void Timer1Timer() { ticks_.TimerTick(); }
+  void Timer1Timer();
+  // The machine policy read again; the guard and an open setup dialog follow what changed.
+  void FollowPolicy();
   // The timetable, the enforcement, and the keyboard filter switched as they say.
   void Tick();
   // Whether the timetable has the guard on now, told to the enforcement and the tray icon's hint.
@@ -137,6 +140,7 @@ class TfrmAssistant final : public forms::Form {
   std::optional<settings::OutsideChanges> outsideChanges_;
   std::uint64_t recordMinute_ = 0;
   bool endRecorded_ = false;
+  winapi::Win32PolicyNotification policyChanges_;
   std::unique_ptr<forms::TTimer> Timer1;
   std::vector<std::unique_ptr<forms::TWinEventHook>> windowEvents_;
   std::unique_ptr<forms::TPopupMenu> menuTrayIcon;

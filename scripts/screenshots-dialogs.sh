@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes docs/setup-dialog.png, docs/timetable-dialog.png (the timetable editor, opened from the
+# Makes docs/setup-dialog.png (also -policy.png, with values set by machine policy),
+# docs/timetable-dialog.png (the timetable editor, opened from the
 # setup dialog), docs/record-dialog.png (the record view, likewise, with a sample record),
 # docs/password-prompt.png (also -wait.png, after five wrong entries, and
 # -damaged.png, with a stored password of neither form), docs/about-box.png and docs/hash-dialog.png
@@ -55,6 +56,14 @@ shoot timetable "课程表" docs/timetable-dialog.png
 shoot record "上课记录" docs/record-dialog.png
 shoot prompt "输入解锁密码" docs/password-prompt.png
 shoot prompt-wait "输入解锁密码" docs/password-prompt-wait.png
+# With a machine policy over three of its values: those fields greyed, each with its note.
+policy='HKLM\SOFTWARE\Policies\StudyFence'
+wine reg add "$policy" /v lockWithoutMeeting /t REG_DWORD /d 1 /reg:64 /f >/dev/null
+wine reg add "$policy" /v allowedPrograms /t REG_MULTI_SZ /d 'C:\Program Files\Online Classroom\classroom.exe' \
+  /reg:64 /f >/dev/null
+wine reg add "$policy" /v leadMinutes /t REG_DWORD /d 10 /reg:64 /f >/dev/null
+shoot setup "StudyFence设置" docs/setup-dialog-policy.png
+wine reg delete "$policy" /reg:64 /f >/dev/null
 # A stored password of neither form locks, and the prompt says so.
 wine reg add 'HKLM\SOFTWARE\StudyFence' /v password /d 'not a digest' /reg:64 /f >/dev/null
 shoot prompt "输入解锁密码" docs/password-prompt-damaged.png

@@ -1,5 +1,6 @@
 #include "service/GuardedAccounts.h"
 
+#include "settings/Policy.h"
 #include "settings/StoreNames.h"
 #include "settings/USysParam.h"
 #include "winapi/Error.h"
@@ -7,9 +8,13 @@
 namespace service {
 
 std::vector<std::wstring> ReadGuardedAccounts(winapi::Registry& registry) {
+  const settings::Policy policy = settings::ReadPolicy(registry);
   try {
-    if (!settings::QueryParam(registry, settings::kProtectedStore, settings::kPasswordValue))
+    if (!policy.password &&
+        !settings::QueryParam(registry, settings::kProtectedStore, settings::kPasswordValue))
       return {};
+    if (policy.guardedAccounts)
+      return *policy.guardedAccounts;
     const auto value =
         settings::QueryParam(registry, settings::kProtectedStore, settings::kGuardedAccountsValue);
     if (!value)

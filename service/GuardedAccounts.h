@@ -13,6 +13,7 @@ namespace service {
 // no password is stored (a fresh install, or after the reset): the guard would open its first-run
 // setup, running as SYSTEM, on the child's desktop, for the child to choose the password and the
 // programs. A stored password the guard cannot read still guards, as the guard itself fails closed.
+// The machine policy's list and password count in place of the store's, as in the guard.
 std::vector<std::wstring> ReadGuardedAccounts(winapi::Registry& registry);
 
 }  // namespace service

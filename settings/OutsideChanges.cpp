@@ -25,11 +25,20 @@ OutsideChanges::OutsideChanges(winapi::Registry& registry, const Settings& setti
 
 std::vector<OutsideChange> OutsideChanges::Check() {
   std::vector<OutsideChange> changes;
-  if (ChangedOutside(ReadTimetable(registry_, kProtectedStore), settings_.Timetable(),
-                     seenTimetable_))
+  // A value the policy sets is not the store's in force: the store's is then only remembered, so
+  // that the policy giving it up later is no change outside either.
+  const auto changedOutside = [&](PolicyValue value, const auto& stored, const auto& inForce,
+                                  auto& seen) {
+    if (!settings_.SetByPolicy(value))
+      return ChangedOutside(stored, inForce, seen);
+    seen = stored;
+    return false;
+  };
+  if (changedOutside(PolicyValue::Timetable, ReadTimetable(registry_, kProtectedStore),
+                     settings_.Timetable(), seenTimetable_))
     changes.push_back(OutsideChange::Timetable);
-  if (ChangedOutside(ReadGuardedAccounts(registry_, kProtectedStore), settings_.GuardedAccounts(),
-                     seenAccounts_))
+  if (changedOutside(PolicyValue::GuardedAccounts, ReadGuardedAccounts(registry_, kProtectedStore),
+                     settings_.GuardedAccounts(), seenAccounts_))
     changes.push_back(OutsideChange::GuardedAccounts);
   return changes;
 }

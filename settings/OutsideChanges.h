@@ -2,6 +2,7 @@
 // holds, read again, differs from what the settings in force hold (what this program last read or
 // saved) and from what the last check saw, so that each change outside is found once. Only an
 // administrator can write the store: a change there while the guard runs is a sign of tampering.
+// A value the machine policy sets is not looked at: the policy is no change outside.
 #pragma once
 
 #include <optional>

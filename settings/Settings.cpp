@@ -43,34 +43,94 @@ void Settings::Load() {
       winapi::IgnoredOnPurpose("taking over the earlier version's settings", e);
     }
   }
-  password_ = ReadStoredPassword(registry_, kProtectedStore);
-  lockWithoutMeeting_ = ReadLockWithoutMeeting(registry_, kProtectedStore);
-  meetingPath_ = ReadMeetingPath(registry_, kProtectedStore);
-  allowedPrograms_ = ReadAllowedPrograms(registry_, kProtectedStore);
-  guardedAccounts_ = ReadGuardedAccounts(registry_, kProtectedStore);
-  timetable_ = ReadTimetable(registry_, kProtectedStore);
-  leadMinutes_ = ReadLeadMinutes(registry_, kProtectedStore);
+  for (const PolicyEntry& entry : kPolicyValues)
+    ReadFromStore(entry.value);
   lessonEnd_ = ReadLessonEnd(registry_, kProtectedStore);
   attempts_ = ReadAttempts(registry_);
+  policy_ = ReadPolicy(registry_);
+  TakePolicy();
+}
+
+bool Settings::FollowPolicy() {
+  Policy now = ReadPolicy(registry_);
+  if (now == policy_)
+    return false;
+  // Only the values the policy gave up: the others in force are not read again, so that what
+  // changed in the store meanwhile is still found as a change outside the program.
+  for (const PolicyEntry& entry : kPolicyValues) {
+    if (policy_.Sets(entry.value) && !now.Sets(entry.value))
+      ReadFromStore(entry.value);
+  }
+  policy_ = std::move(now);
+  TakePolicy();
+  return true;
+}
+
+void Settings::ReadFromStore(PolicyValue value) {
+  switch (value) {
+    case PolicyValue::Password:
+      password_ = ReadStoredPassword(registry_, kProtectedStore);
+      break;
+    case PolicyValue::LockWithoutMeeting:
+      lockWithoutMeeting_ = ReadLockWithoutMeeting(registry_, kProtectedStore);
+      break;
+    case PolicyValue::MeetingPath:
+      meetingPath_ = ReadMeetingPath(registry_, kProtectedStore);
+      break;
+    case PolicyValue::AllowedPrograms:
+      allowedPrograms_ = ReadAllowedPrograms(registry_, kProtectedStore);
+      break;
+    case PolicyValue::GuardedAccounts:
+      guardedAccounts_ = ReadGuardedAccounts(registry_, kProtectedStore);
+      break;
+    case PolicyValue::Timetable:
+      timetable_ = ReadTimetable(registry_, kProtectedStore);
+      break;
+    case PolicyValue::LeadMinutes:
+      leadMinutes_ = ReadLeadMinutes(registry_, kProtectedStore);
+      break;
+  }
+}
+
+void Settings::TakePolicy() {
+  if (policy_.password)
+    password_ = *policy_.password;
+  if (policy_.lockWithoutMeeting)
+    lockWithoutMeeting_ = *policy_.lockWithoutMeeting;
+  if (policy_.meetingPath)
+    meetingPath_ = *policy_.meetingPath;
+  if (policy_.allowedPrograms)
+    allowedPrograms_ = *policy_.allowedPrograms;
+  if (policy_.guardedAccounts)
+    guardedAccounts_ = *policy_.guardedAccounts;
+  if (policy_.timetable)
+    timetable_ = *policy_.timetable;
+  if (policy_.leadMinutes)
+    leadMinutes_ = *policy_.leadMinutes;
 }
 
 void Settings::SavePassword(const std::wstring& stored) {
   WriteParam(registry_, kPasswordValue, stored);
-  password_ = {PasswordState::Set, stored};
+  if (!policy_.password)
+    password_ = {PasswordState::Set, stored};
 }
 
 void Settings::SaveLockWithoutMeeting(bool lock) {
   WriteDwordParam(registry_, kLockWithoutMeetingValue, lock ? 1 : 0);
-  lockWithoutMeeting_ = lock;
+  if (!policy_.lockWithoutMeeting)
+    lockWithoutMeeting_ = lock;
 }
 
 void Settings::SaveMeetingPath(const std::wstring& path) {
   WriteParam(registry_, kMeetingPathValue, path);
-  meetingPath_ = path;
+  if (!policy_.meetingPath)
+    meetingPath_ = path;
 }
 
 void Settings::SaveAllowedPrograms(const std::vector<std::wstring>& paths) {
   WriteMultiParam(registry_, kAllowedProgramsValue, paths);
+  if (policy_.allowedPrograms)
+    return;
   // As stored: the empty ones are left out there.
   allowedPrograms_.clear();
   for (const std::wstring& path : paths) {
@@ -81,6 +141,8 @@ void Settings::SaveAllowedPrograms(const std::vector<std::wstring>& paths) {
 
 void Settings::SaveGuardedAccounts(const std::vector<std::wstring>& sids) {
   WriteMultiParam(registry_, kGuardedAccountsValue, sids);
+  if (policy_.guardedAccounts)
+    return;
   // As stored, as above.
   guardedAccounts_.emplace();
   for (const std::wstring& sid : sids) {
@@ -91,6 +153,8 @@ void Settings::SaveGuardedAccounts(const std::vector<std::wstring>& sids) {
 
 void Settings::SaveTimetable(const std::vector<std::wstring>& lines) {
   WriteMultiParam(registry_, kTimetableValue, lines);
+  if (policy_.timetable)
+    return;
   timetable_.clear();
   for (const std::wstring& line : lines) {
     if (!line.empty())
@@ -100,7 +164,8 @@ void Settings::SaveTimetable(const std::vector<std::wstring>& lines) {
 
 void Settings::SaveLeadMinutes(std::uint32_t minutes) {
   WriteDwordParam(registry_, kLeadMinutesValue, minutes);
-  leadMinutes_ = minutes;
+  if (!policy_.leadMinutes)
+    leadMinutes_ = minutes;
 }
 
 void Settings::SaveLessonEnd(std::uint64_t utc) {

@@ -1,6 +1,7 @@
 // The settings in force, read from the protected store at start-up and replaced by each save: the
 // one object the controller, the enforcement and the dialogs share. Every write goes to the store
-// first and is taken over in memory only when it was stored.
+// first and is taken over in memory only when it was stored. A value the machine policy sets
+// (settings/Policy.h) is in force in place of the store's, and a save leaves it in force.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "settings/AttemptLimit.h"
+#include "settings/Policy.h"
 #include "settings/StoredPassword.h"
 #include "settings/Timetable.h"
 #include "winapi/Registry.h"
@@ -22,6 +24,12 @@ class Settings {
   // The protected store made (or brought back to) administrators-only, an earlier version's
   // per-user values taken over once, then everything read.
   void Load();
+  // The machine policy read again, after Windows said it changed: a value it no longer sets is the
+  // store's again. Whether anything the policy sets changed.
+  bool FollowPolicy();
+
+  const Policy& policy() const { return policy_; }
+  bool SetByPolicy(PolicyValue value) const { return policy_.Sets(value); }
 
   PasswordState passwordState() const { return password_.state; }
   // Only a store without a password is a first run; a damaged one guards as a set one does.
@@ -46,7 +54,8 @@ class Settings {
   // The last Load took an earlier version's password over.
   bool Migrated() const { return migrated_; }
 
-  // Each throws winapi::Win32Error when the store refuses it, and then keeps the old value.
+  // Each throws winapi::Win32Error when the store refuses it, and then keeps the old value; a value
+  // the policy sets stays in force also when the store's was written.
   void SavePassword(const std::wstring& stored);
   void SaveLockWithoutMeeting(bool lock);
   void SaveMeetingPath(const std::wstring& path);
@@ -72,6 +81,10 @@ class Settings {
   std::uint64_t lessonEnd_ = 0;
   Attempts attempts_;
   bool migrated_ = false;
+  Policy policy_;
+
+  void ReadFromStore(PolicyValue value);
+  void TakePolicy();
 };
 
 }  // namespace settings

@@ -21,6 +21,8 @@ enum class PasswordState {
 struct StoredPassword {
   PasswordState state = PasswordState::NotSet;
   std::wstring text;  // when Set
+
+  bool operator==(const StoredPassword&) const = default;
 };
 
 // The "password" value of the store. Nothing is written.

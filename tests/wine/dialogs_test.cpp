@@ -438,12 +438,12 @@ TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
   EXPECT_FALSE(Prompt().isShow);
   EXPECT_TRUE(testbed::IsTopmost(s.Handle()));
   EXPECT_EQ(TextOf(s.Handle()), L"StudyFence设置");
-  EXPECT_EQ(ClientOf(s.Handle()), (Placement{0, 0, 480, 360}));
+  EXPECT_EQ(ClientOf(s.Handle()), (Placement{0, 0, 480, 374}));
   EXPECT_EQ(GetWindowLongW(s.Handle(), GWL_EXSTYLE) & ~kAddedBySystem, WS_EX_TOOLWINDOW);
   const LayoutRow table[] = {
       {s.lblPassword.Handle(), {56, 24, 60, 12}, L"设置密码："},
       {s.Label1.Handle(), {56, 64, 60, 12}, L"允许程序："},
-      {s.lblInfo.Handle(), {24, 337, 422, 13}, L""},
+      {s.lblInfo.Handle(), {24, 353, 422, 13}, L""},
       {s.txtPassword.Handle(), {122, 21, 324, 20}, L""},
       {s.cmbAllowApp.Handle(), {122, 61, 324, 20}, L"腾讯会议"},
       {s.txtMeetingPath.Handle(), {122, 87, 264, 20}, dialogs::kMeetingPathUnknown},
@@ -460,6 +460,13 @@ TEST_F(DialogsTest, FirstRun_ShowsTheSetupDialogAsDesigned) {
       {s.lstAccounts.Handle(), {122, 231, 324, 60}, L""},
       {s.btTimetable.Handle(), {122, 309, 75, 25}, L"课程表"},
       {s.btRecord.Handle(), {203, 309, 75, 25}, L"上课记录"},
+      // Empty without a policy: each under its field.
+      {s.lblPolicyPassword.Handle(), {122, 44, 324, 12}, L""},
+      {s.lblPolicyMeeting.Handle(), {122, 108, 264, 11}, L""},
+      {s.lblPolicyAllowed.Handle(), {122, 183, 264, 12}, L""},
+      {s.lblPolicyLock.Handle(), {349, 220, 97, 11}, L""},
+      {s.lblPolicyAccounts.Handle(), {122, 294, 324, 12}, L""},
+      {s.lblPolicyTimetable.Handle(), {122, 337, 156, 12}, L""},
   };
   ExpectLayout(table);
   EXPECT_NE(GetWindowLongW(s.txtMeetingPath.Handle(), GWL_STYLE) & ES_READONLY, 0);
@@ -814,6 +821,59 @@ TEST_F(DialogsTest, Setup_LockBoxShowsTheStoredSetting) {
   testbed::StoreLockWithoutMeeting(false);
   StartController();
   EXPECT_FALSE(SetupDialog().chkLockWithoutMeeting.Checked());
+}
+
+// An administrator's policy, written with the real registry, wins over the store and shows greyed
+// with its note; changed while the program runs, it is followed after the "Policy" setting-change
+// message (staged: Wine raises no group policy notification), and Save leaves its values alone.
+TEST_F(DialogsTest, Setup_PolicyValues_WinGreyed_FollowedAfterAChange) {
+  testbed::StoreDigest(kStoredDigest);
+  testbed::StoreLockWithoutMeeting(true);
+  const DWORD off = 0;
+  ASSERT_TRUE(testbed::SetPolicyValue(L"lockWithoutMeeting", REG_DWORD, &off, sizeof off));
+  const std::wstring meeting = Exe(L"meeting_standin.exe");
+  ASSERT_TRUE(testbed::SetPolicyValue(L"meetingPath", REG_SZ, meeting.c_str(),
+                                      static_cast<DWORD>((meeting.size() + 1) * sizeof(wchar_t))));
+  StartController();
+  ShowSetupAndWait();
+  dialogs::TFrmSetup& s = SetupDialog();
+  EXPECT_FALSE(assistant_->SettingsInForce().LockWithoutMeeting());
+  EXPECT_FALSE(s.chkLockWithoutMeeting.Checked());
+  EXPECT_FALSE(s.chkLockWithoutMeeting.Enabled());
+  EXPECT_EQ(s.lblPolicyLock.Caption(), dialogs::kSetByPolicy);
+  EXPECT_EQ(s.txtMeetingPath.Text(), meeting);
+  EXPECT_FALSE(s.btChooseMeeting.Enabled());
+  EXPECT_EQ(s.lblPolicyMeeting.Caption(), dialogs::kSetByPolicy);
+  // What the policy leaves alone is the parent's as ever.
+  EXPECT_TRUE(s.txtPassword.Enabled());
+  EXPECT_TRUE(s.lstAllowed.Enabled());
+  EXPECT_EQ(s.lblPolicyAllowed.Caption(), L"");
+
+  // The lock given up, the other programs set: as a policy refresh leaves it.
+  ASSERT_TRUE(testbed::RemovePolicyValue(L"lockWithoutMeeting"));
+  const std::wstring browser = Exe(L"browser_standin.exe");
+  const std::wstring list = browser + L'\0' + L'\0';
+  ASSERT_TRUE(testbed::SetPolicyValue(L"allowedPrograms", REG_MULTI_SZ, list.c_str(),
+                                      static_cast<DWORD>(list.size() * sizeof(wchar_t))));
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(assistant_->Handle(), WM_SETTINGCHANGE, 0,
+                      reinterpret_cast<LPARAM>(L"Policy"), SMTO_ABORTIFHUNG, 5000, &answer);
+  EXPECT_TRUE(
+      RunUntil([&] { return s.chkLockWithoutMeeting.Enabled() && !s.lstAllowed.Enabled(); }));
+  EXPECT_TRUE(assistant_->SettingsInForce().LockWithoutMeeting());
+  EXPECT_TRUE(s.chkLockWithoutMeeting.Checked());
+  EXPECT_EQ(s.lblPolicyLock.Caption(), L"");
+  EXPECT_EQ(s.lstAllowed.Items(), std::vector<std::wstring>{browser});
+  EXPECT_EQ(s.lblPolicyAllowed.Caption(), dialogs::kSetByPolicy);
+
+  s.txtPassword.SetText(L"newpass");
+  s.chkStartup.SetChecked(false);  // no autostart: not what this is about
+  s.btSave.Click();
+  EXPECT_EQ(s.lblInfo.Caption(), dialogs::kStatusSaved);
+  for (const wchar_t* name : {L"meetingPath", L"allowedPrograms"}) {
+    EXPECT_FALSE(regexe::QueryValue(L"HKLM\\SOFTWARE\\StudyFence", name, regexe::View::Registry64))
+        << testing::PrintToString(std::wstring(name));
+  }
 }
 
 TEST_F(DialogsTest, Setup_TabWalksTheControlsInTabOrder) {

@@ -186,6 +186,25 @@ bool StoreValue(const wchar_t* name, DWORD type, const void* data, DWORD bytes) 
          ERROR_SUCCESS;
 }
 
+bool SetPolicyValue(const wchar_t* name, DWORD type, const void* data, DWORD bytes) {
+  winapi::UniqueHkey key;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kPolicyKey, 0, nullptr, 0, KEY_SET_VALUE | kProtectedView,
+                      nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  return RegSetValueExW(key.get(), name, 0, type, static_cast<const BYTE*>(data), bytes) ==
+         ERROR_SUCCESS;
+}
+
+bool RemovePolicyValue(const wchar_t* name) {
+  winapi::UniqueHkey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kPolicyKey, 0, KEY_SET_VALUE | kProtectedView, key.put()) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  return RegDeleteValueW(key.get(), name) == ERROR_SUCCESS;
+}
+
 bool StoreTimetable(const std::vector<std::wstring>& lines, DWORD leadMinutes) {
   std::wstring data;
   for (const std::wstring& line : lines)
@@ -255,6 +274,12 @@ void ClearSettings() {
                     software.put()) == ERROR_SUCCESS) {
     RegDeleteTreeW(software.get(), L"StudyFence");
     RegDeleteKeyExW(software.get(), L"StudyFence", kProtectedView, 0);
+  }
+  winapi::UniqueHkey policies;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Policies", 0, KEY_ALL_ACCESS | kProtectedView,
+                    policies.put()) == ERROR_SUCCESS) {
+    RegDeleteTreeW(policies.get(), L"StudyFence");
+    RegDeleteKeyExW(policies.get(), L"StudyFence", kProtectedView, 0);
   }
   RegDeleteTreeW(HKEY_CURRENT_USER, kPerUserKey);
 }

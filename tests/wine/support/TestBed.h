@@ -89,6 +89,8 @@ inline constexpr wchar_t kSampleStored[] =
 // The protected store, as the program opens it: HKLM, the registry's 64-bit view in both builds.
 inline constexpr wchar_t kProtectedKey[] = L"SOFTWARE\\StudyFence";
 inline constexpr REGSAM kProtectedView = KEY_WOW64_64KEY;
+// The machine policy's key, in the same view.
+inline constexpr wchar_t kPolicyKey[] = L"SOFTWARE\\Policies\\StudyFence";
 // Where earlier versions kept the settings.
 inline constexpr wchar_t kPerUserKey[] = L"Software\\StudyFence";
 
@@ -100,6 +102,9 @@ std::wstring StoredPassword();
 LSTATUS GetStoredValue(const wchar_t* name, DWORD flags, void* data, DWORD* bytes);
 // Stores a value of the protected store as it is given.
 bool StoreValue(const wchar_t* name, DWORD type, const void* data, DWORD bytes);
+// Sets or removes a value of the machine policy, as an administrator's tool writes it.
+bool SetPolicyValue(const wchar_t* name, DWORD type, const void* data, DWORD bytes);
+bool RemovePolicyValue(const wchar_t* name);
 // Stores a password in the per-user key, as an earlier version did.
 void StorePerUserDigest(const wchar_t* digest);
 
@@ -110,7 +115,8 @@ void StoreLockWithoutMeeting(bool lock);
 // Stores the timetable's strings and its lead time, as the setup dialog saves them.
 bool StoreTimetable(const std::vector<std::wstring>& lines, DWORD leadMinutes);
 
-// Removes the stored settings, protected and per-user, so the program starts as on a fresh PC.
+// Removes the stored settings, protected, per-user and by policy, so the program starts as on a
+// fresh PC.
 void ClearSettings();
 
 }  // namespace testbed
