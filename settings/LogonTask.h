@@ -4,11 +4,12 @@
 
 #include <string>
 
+#include "SharedNames.h"
 #include "winapi/TaskScheduler.h"
 
 namespace settings {
 
-inline constexpr wchar_t kLogonTaskName[] = L"StudyFence";
+inline constexpr wchar_t kLogonTaskName[] = L"" STUDYFENCE_LOGON_TASK;
 
 // The task's definition in the Task Scheduler's XML (schema 1.2): started at the user's logon with
 // the user's interactive token at the highest run level the user has, running the executable at

@@ -3,12 +3,13 @@
 // the per-user key is where earlier versions kept them, read once to take them over.
 #pragma once
 
+#include "SharedNames.h"
 #include "winapi/Registry.h"
 
 namespace settings {
 
 // Relative to the hive's root: the registry refuses a sub-key path with a leading backslash.
-inline constexpr wchar_t kProtectedKey[] = L"SOFTWARE\\StudyFence";  // HKEY_LOCAL_MACHINE
+inline constexpr wchar_t kProtectedKey[] = L"" STUDYFENCE_PROTECTED_KEY;  // HKEY_LOCAL_MACHINE
 inline constexpr unsigned long kProtectedView = winapi::kKeyWow64_64Key;
 inline constexpr wchar_t kPerUserKey[] = L"Software\\StudyFence";  // HKEY_CURRENT_USER
 

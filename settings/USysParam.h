@@ -26,10 +26,9 @@ inline constexpr StoreKey kPerUserStore{winapi::Hive::CurrentUser, kPerUserKey, 
 
 // The Run key that 32-bit programs see, named for each kind of system; opened in the 64-bit view,
 // where the explicit "Wow6432Node" path reaches it on 64-bit Windows.
-inline constexpr wchar_t kRunKey64[] =
-    L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
-inline constexpr wchar_t kRunKey32[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-inline constexpr wchar_t kAutoRunValue[] = L"StudyFence";
+inline constexpr wchar_t kRunKey64[] = L"" STUDYFENCE_RUN_KEY_WOW64;
+inline constexpr wchar_t kRunKey32[] = L"" STUDYFENCE_RUN_KEY;
+inline constexpr wchar_t kAutoRunValue[] = L"" STUDYFENCE_AUTORUN_VALUE;
 inline constexpr unsigned long kAutoRunAccess = winapi::kKeyWrite | winapi::kKeyWow64_64Key;
 
 // 32 upper-case hex characters: MD5 of the text converted with code page 20127.

@@ -1,6 +1,6 @@
 // The names the program shares with its installers: the generated NSIS and WiX definitions carry
-// the values the C++ takes from SharedNames.h, the settings' own constants agree with them, and the
-// WiX side holds only what wixl writes correctly (ASCII).
+// the values the C++ takes from SharedNames.h, and the WiX side holds only what wixl writes
+// correctly (ASCII).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,9 +12,6 @@
 
 #include "SharedNames.h"
 #include "Version.h"
-#include "settings/LogonTask.h"
-#include "settings/StoreNames.h"
-#include "settings/USysParam.h"
 
 namespace {
 
@@ -41,14 +38,6 @@ std::map<std::string, std::string> NsisDefinitions() {
 std::map<std::string, std::string> WixDefinitions() {
   static const std::regex line(R"re(<\?define (\w+) = (?:"([^"]*)"|(\S+)) \?>)re");
   return Definitions(ReadFile(STUDYFENCE_GENERATED_DIR "/SharedNames.wxi"), line);
-}
-
-// The C++ literal is UTF-8 (the sources' and the build's character set), as the generated files.
-std::string Narrow(const wchar_t* text) {
-  std::string out;
-  for (const wchar_t* c = text; *c != 0; ++c)
-    out += static_cast<char>(*c);
-  return out;
 }
 
 struct Name {
@@ -143,15 +132,6 @@ TEST(SharedNames, EverythingWixlReads_IsAscii) {
     for (std::size_t at = 0; at < text.size(); ++at)
       ASSERT_LT(static_cast<unsigned char>(text[at]), 0x80u) << "at byte " << at;
   }
-}
-
-// Names the settings keep as constants of their own, held against the one place.
-TEST(SharedNames, SettingsConstants_AgreeWithTheSharedNames) {
-  EXPECT_EQ(Narrow(settings::kProtectedKey), STUDYFENCE_PROTECTED_KEY);
-  EXPECT_EQ(Narrow(settings::kRunKey32), STUDYFENCE_RUN_KEY);
-  EXPECT_EQ(Narrow(settings::kRunKey64), STUDYFENCE_RUN_KEY_WOW64);
-  EXPECT_EQ(Narrow(settings::kAutoRunValue), STUDYFENCE_AUTORUN_VALUE);
-  EXPECT_EQ(Narrow(settings::kLogonTaskName), STUDYFENCE_LOGON_TASK);
 }
 
 }  // namespace
