@@ -1058,6 +1058,14 @@ class SetupWithMeetingTest : public DialogsTest {
     return !testbed::IsTopmost(meetingWindow_) && testbed::IsTopmost(SetupDialog().Handle()) &&
            IsAbove(SetupDialog().Handle(), meetingWindow_);
   }
+  // A password stored, the meeting window there, and the setup dialog open in front of it.
+  void OpenSetupBesideTheMeeting() {
+    testbed::StoreDigest(kStoredDigest);
+    StartMeeting();
+    StartController();
+    ShowSetupAndWait();
+    ASSERT_TRUE(RunUntil([&] { return SetupModeHolds(); }));
+  }
 
   Process meeting_;
   HWND meetingWindow_ = nullptr;
@@ -1066,11 +1074,7 @@ class SetupWithMeetingTest : public DialogsTest {
 // The meeting window let go at every tick must not take the keyboard with it: under Wine a
 // release that activates it makes it the foreground window, and the parent's keys go there.
 TEST_F(SetupWithMeetingTest, SetupOpen_KeepsTheKeyboardTickAfterTick) {
-  testbed::StoreDigest(kStoredDigest);
-  StartMeeting();
-  StartController();
-  ShowSetupAndWait();
-  ASSERT_TRUE(RunUntil([&] { return SetupModeHolds(); }));
+  ASSERT_NO_FATAL_FAILURE(OpenSetupBesideTheMeeting());
   const HWND setup = SetupDialog().Handle();
   // Ten ticks and more.
   EXPECT_FALSE(RunUntil([&] { return GetForegroundWindow() != setup; }, 3s))
@@ -1096,11 +1100,7 @@ TEST_F(SetupWithMeetingTest, SetupOpen_ReleasesTheMeetingWindowUntilClosed) {
 // The prompt opened from the tray while the setup dialog is open disables that dialog: it must
 // stay above it, tick after tick, or the parent is stuck.
 TEST_F(SetupWithMeetingTest, PromptOverTheSetupDialog_StaysAboveIt) {
-  testbed::StoreDigest(kStoredDigest);
-  StartMeeting();
-  StartController();
-  ShowSetupAndWait();
-  ASSERT_TRUE(RunUntil([&] { return SetupModeHolds(); }));
+  ASSERT_NO_FATAL_FAILURE(OpenSetupBesideTheMeeting());
 
   const HWND setup = SetupDialog().Handle();
   bool aboveAtOnce = false;
@@ -1664,11 +1664,7 @@ TEST_F(RecordViewTest, SetupWithoutInput_ClosesTheViewAndItsSaveChooser) {
 // The program's own setup dialog opens the view while the guard raises that dialog at every
 // tick: the view stays above it and keeps the keyboard.
 TEST_F(SetupWithMeetingTest, RecordView_StaysAboveTheSetupDialogWhileGuarded) {
-  testbed::StoreDigest(kStoredDigest);
-  StartMeeting();
-  StartController();
-  ShowSetupAndWait();
-  ASSERT_TRUE(RunUntil([&] { return SetupModeHolds(); }));
+  ASSERT_NO_FATAL_FAILURE(OpenSetupBesideTheMeeting());
   const HWND setup = SetupDialog().Handle();
   const HWND view = SetupDialog().RecordView().Handle();
 
