@@ -229,11 +229,7 @@ void TfrmAssistant::CreateTrayIcon() {
 
 void TfrmAssistant::FormCreate() {
   settings_.Load();
-  FrmSetup =
-      std::make_unique<dialogs::TFrmSetup>(Application(), settings_, Autostart(), chooser_,
-                                           accounts_, std::make_unique<winapi::Win32RecordFiles>());
-  FrmPassword = std::make_unique<dialogs::TFrmPassword>(Application(), settings_, clock_);
-  ConnectDialogs();
+  EnsureGuardedDialogs();
   outsideChanges_.emplace(registry_, settings_);
   enforcer_.FindTrayWnd();
   // Only a store without a password: a damaged one guards, and only an administrator's reset
