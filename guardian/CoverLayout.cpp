@@ -12,6 +12,20 @@ bool IsPrimary(const winapi::Rect& monitor) {
 
 }  // namespace
 
+bool MonitorOverlappedMost(const winapi::MonitorList& monitors, const winapi::Rect& window,
+                           winapi::Rect& monitor) {
+  long long most = 0;
+  for (const winapi::Rect& m : monitors) {
+    const long long width = std::min(window.right, m.right) - std::max(window.left, m.left);
+    const long long height = std::min(window.bottom, m.bottom) - std::max(window.top, m.top);
+    if (width > 0 && height > 0 && width * height > most) {
+      most = width * height;
+      monitor = m;
+    }
+  }
+  return most > 0;
+}
+
 winapi::MonitorList CoverLayout(const winapi::MonitorList& monitors,
                                 const winapi::Rect* meetingMonitor) {
   winapi::MonitorList covers;

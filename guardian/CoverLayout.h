@@ -7,6 +7,11 @@
 
 namespace guardian {
 
+// The monitor the window overlaps most, as the system picks a window's monitor; false when it
+// overlaps none (the system then picks the nearest, or a minimised window's own).
+bool MonitorOverlappedMost(const winapi::MonitorList& monitors, const winapi::Rect& window,
+                           winapi::Rect& monitor);
+
 // The rectangles that need a cover. None with fewer than two monitors, and none when there is no
 // meeting window (meetingMonitor null): then there is nothing to keep the child at.
 winapi::MonitorList CoverLayout(const winapi::MonitorList& monitors,

@@ -15,8 +15,12 @@ void Enforcer::EnforceTick() {
     return;
   }
   freed_ = false;
+  ++ticks_;
+  meetingRectRead_ = false;
+  // Once a tick: every rule of this tick follows the same look at the front.
+  foreHwnd = wm_.GetForegroundWindow();
   // On every tick: also while the setup dialog is open and while no meeting window exists.
-  MinimizeTaskManager();
+  MinimizeTaskManagerInFront();
   FindMeetingWindow();
   BringToDesktopInView(
       {PromptShowing() ? PromptWindow() : nullptr, SetupShowing() ? SetupWindow() : nullptr});
@@ -64,7 +68,7 @@ void Enforcer::EnforceTick() {
     return;
   }
 
-  const Front front = ClassifyFront();
+  const Front front = Classify();
   const bool allowed = Exempt(front);
   if (!allowed) {
     wm_.SetWindowPos(hwndFind, winapi::kHwndTopmost, 0, 0, 0, 0, kForeignZOrderFlags);
@@ -76,7 +80,7 @@ void Enforcer::EnforceTick() {
   // Independent of the exemption: a minimised meeting window is restored even behind the taskbar.
   // Not while another window of the meeting program or an allowed program is in front: the request
   // activates the meeting window, which would take that window out of use.
-  if (front != Front::MeetingProgram && !IsFullScreen()) {
+  if (front != Front::MeetingProgram && !MeetingFullScreen()) {
     wm_.PostMessageW(hwndFind, winapi::kWmSysCommand, winapi::kScMaximize, 0);
   }
   // Before the prompt, which goes above.
@@ -90,7 +94,7 @@ void Enforcer::EnforceTick() {
 }
 
 bool Enforcer::ParentWorksAboveSetup() {
-  const Hwnd front = wm_.GetForegroundWindow();
+  const Hwnd front = foreHwnd;
   if (front == nullptr || front == SetupWindow())
     return false;
   return (PromptShowing() && front == PromptWindow()) || wm_.RootOwner(front) == SetupWindow();
@@ -125,15 +129,16 @@ void Enforcer::PutAway(Front front, bool toMeetingWindow) {
 }
 
 void Enforcer::LockScreens(LockReason reason) {
-  const Front front = ClassifyFront();
+  const Front front = Classify();
   const bool allowed = Exempt(front);
   if (covers_ != nullptr) {
+    RefreshTrayWnd();
     // A hidden taskbar (Wine shows none outside its virtual desktop) leaves nothing to keep free.
     winapi::Rect taskbar;
     const bool taskbarShown =
         TrayWnd != nullptr && wm_.IsWindowVisible(TrayWnd) && wm_.GetWindowRect(TrayWnd, taskbar);
     const bool canStart = program_ != nullptr && program_->CanStart();
-    PlaceCovers(LockLayout(wm_.MonitorRects(), taskbarShown ? &taskbar : nullptr),
+    PlaceCovers(LockLayout(Monitors(), taskbarShown ? &taskbar : nullptr),
                 NoticeFor(reason, canStart, byTimetable_), CoversGoOnTop(allowed));
   }
   // The parent answers it over the locked screens.
@@ -147,6 +152,9 @@ void Enforcer::LockScreens(LockReason reason) {
 MeetingWindow Enforcer::MeetingWindowState() {
   if (hwndFind == nullptr)
     return MeetingWindow::NeverSeen;
+  // Just found by the look for it: there, without asking again.
+  if (foundAtLastLook_)
+    return MeetingWindow::Present;
   return wm_.IsWindow(hwndFind) ? MeetingWindow::Present : MeetingWindow::Gone;
 }
 
@@ -187,14 +195,19 @@ bool Enforcer::CoversGoOnTop(bool allowed) const {
 }
 
 void Enforcer::FindMeetingWindow() {
+  // Found at the look before this one and at this one: the same window all along, whose program
+  // cannot have changed.
+  const Hwnd foundBefore = foundAtLastLook_ ? hwndFind : nullptr;
+  foundAtLastLook_ = false;
   Hwnd candidate = wm_.FindWindowW(nullptr, kMeetingTitle);
   while (candidate != nullptr) {
     // A look-alike from another folder is passed over as if it were not there.
     if (wm_.FindWindowExW(candidate, nullptr, kMeetingChildClass, nullptr) != nullptr) {
-      if (program_ == nullptr || program_->Owns(candidate)) {
+      if (program_ == nullptr || program_->Owns(candidate, candidate == foundBefore)) {
         if (candidate != hwndFind)
           Note(record::Kind::MeetingFound);
         hwndFind = candidate;
+        foundAtLastLook_ = true;
         return;
       }
       if (candidate != lastLookAlike_) {
@@ -209,8 +222,16 @@ void Enforcer::FindMeetingWindow() {
 }
 
 bool Enforcer::MinimizeTaskManager() {
-  taskHwnd = wm_.FindWindowW(kTaskManagerClass, nullptr);
   foreHwnd = wm_.GetForegroundWindow();
+  return MinimizeTaskManagerInFront();
+}
+
+bool Enforcer::MinimizeTaskManagerInFront() {
+  // A window in front known to be another spares the search: the common case, tick after tick.
+  if (foreHwnd == nullptr || foreHwnd == hwndFind || foreHwnd == SetupWindow() ||
+      foreHwnd == PromptWindow())
+    return false;
+  taskHwnd = wm_.FindWindowW(kTaskManagerClass, nullptr);
   if (taskHwnd != nullptr && taskHwnd == foreHwnd) {
     wm_.PostMessageW(taskHwnd, winapi::kWmSysCommand, winapi::kScMinimize, 0);
     Note(record::Kind::TaskManagerMinimised);
@@ -224,13 +245,20 @@ void Enforcer::FindTrayWnd() {
 }
 
 void Enforcer::RefreshTrayWnd() {
+  if (trayLookTick_ == ticks_)
+    return;
+  trayLookTick_ = ticks_;
   if (TrayWnd == nullptr || !wm_.IsWindow(TrayWnd))
     FindTrayWnd();
 }
 
 Front Enforcer::ClassifyFront() {
-  RefreshTrayWnd();
   foreHwnd = wm_.GetForegroundWindow();
+  trayLookTick_ = kNoTick;
+  return Classify();
+}
+
+Front Enforcer::Classify() {
   // The tray menu is in the always-on-top group too: a meeting window raised while it is open
   // would hide it, and the parent would choose blind.
   if (trayMenuOpen)
@@ -241,6 +269,7 @@ Front Enforcer::ClassifyFront() {
     return Front::MeetingWindow;
   if (foreHwnd == PromptWindow() || foreHwnd == SetupWindow())
     return Front::Dialog;
+  RefreshTrayWnd();
   if (foreHwnd == TrayWnd)
     return Front::Shell;
   wchar_t className[winapi::kClassNameMax + 1] = {};
@@ -276,27 +305,62 @@ Front Enforcer::ClassifyFront() {
 }
 
 bool Enforcer::IsFullScreen() {
-  // The meeting window's own monitor: with one monitor that is the desktop. A closed meeting
-  // window has none; the desktop's keeps the requests on it going as before, to no effect.
-  winapi::Rect monitor;
-  winapi::Rect window;
-  if (!wm_.MonitorRectOf(hwndFind, monitor))
-    wm_.GetWindowRect(wm_.GetDesktopWindow(), monitor);
-  wm_.GetWindowRect(hwndFind, window);
+  meetingRectRead_ = false;
+  return MeetingFullScreen();
+}
 
+bool Enforcer::MeetingFullScreen() {
+  // The meeting window's own monitor: with one monitor that is the desktop. A closed meeting
+  // window has neither, and is not full screen: the requests on it go on, to no effect.
+  winapi::Rect window;
+  winapi::Rect monitor;
+  if (!MeetingRect(window) || !MeetingMonitor(monitor))
+    return false;
   return window.left <= monitor.left && window.top <= monitor.top &&
          window.right >= monitor.right && window.bottom >= monitor.bottom - kBottomAllowance;
+}
+
+bool Enforcer::MeetingRect(winapi::Rect& rect) {
+  if (!meetingRectRead_) {
+    meetingRectRead_ = true;
+    meetingRectKnown_ = wm_.GetWindowRect(hwndFind, meetingRect_);
+  }
+  rect = meetingRect_;
+  return meetingRectKnown_;
+}
+
+bool Enforcer::MeetingMonitor(winapi::Rect& monitor) {
+  winapi::Rect window;
+  if (!MeetingRect(window))
+    return false;
+  if (MonitorOverlappedMost(Monitors(), window, monitor))
+    return true;
+  // On no monitor (minimised, say): the system knows where it goes back to.
+  return wm_.MonitorRectOf(hwndFind, monitor);
+}
+
+const winapi::MonitorList& Enforcer::Monitors() {
+  // Asked again on a display change, and now and then in case its message was lost.
+  if (!monitorsKnown_ || ticks_ - monitorsTick_ >= kMonitorsAskedEvery) {
+    monitors_ = wm_.MonitorRects();
+    monitorsKnown_ = true;
+    monitorsTick_ = ticks_;
+  }
+  return monitors_;
 }
 
 void Enforcer::GuardCovers(bool raise) {
   if (covers_ == nullptr)
     return;
-  const winapi::MonitorList monitors = wm_.MonitorRects();
+  const winapi::MonitorList& monitors = Monitors();
   winapi::Rect meetingMonitor;
   // One monitor needs no cover, and then no question about the meeting window's.
-  const bool onMonitor = monitors.size() > 1 && wm_.MonitorRectOf(hwndFind, meetingMonitor);
+  const bool onMonitor = monitors.size() > 1 && MeetingMonitor(meetingMonitor);
   const winapi::MonitorList covers = CoverLayout(monitors, onMonitor ? &meetingMonitor : nullptr);
   const auto covered = static_cast<std::size_t>(covers.size());
+  // The taskbar the covers leave above them.
+  if (covered > 0)
+    RefreshTrayWnd();
   if (covered > 0 && coveredMonitors_ != covered)
     Note(record::Kind::MonitorCovered, L"", static_cast<std::uint32_t>(covered));
   coveredMonitors_ = covered;

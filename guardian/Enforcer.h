@@ -4,6 +4,8 @@
 // setup dialog is open, and minimise Task Manager whenever it comes to the front.
 #pragma once
 
+#include <cstdint>
+
 #include "guardian/Covers.h"
 #include "guardian/FrontWindow.h"
 #include "guardian/GuardedDialog.h"
@@ -37,6 +39,9 @@ inline constexpr const wchar_t* kInputMethodClasses[] = {
 inline constexpr const wchar_t* kDesktopClasses[] = {L"Progman", L"WorkerW"};
 // A meeting window that leaves at most this much free at the bottom still counts as full screen.
 inline constexpr long kBottomAllowance = 100;
+// The monitor layout is asked again after a display change, and at the latest after this many
+// ticks (5 s), should the change's message be lost: a new monitor is covered all the same.
+inline constexpr std::uint64_t kMonitorsAskedEvery = 25;
 
 // Asynchronous on the meeting window: a hung meeting program must not freeze the guard, the tray
 // menu and the dialogs.
@@ -73,6 +78,8 @@ class Enforcer {
     byTimetable_ = byTimetable;
   }
   void EnforceTick();
+  // The monitors were added, removed or moved (WM_DISPLAYCHANGE): the next tick asks for them.
+  void DisplayChanged() { monitorsKnown_ = false; }
   // A meeting window was found and is still there.
   bool MeetingWindowOpen() { return MeetingWindowState() == MeetingWindow::Present; }
   // The meeting window had the foreground at the last tick's look.
@@ -80,10 +87,12 @@ class Enforcer {
   // TrayWnd becomes the taskbar, or null: at start-up, and when the shell announces a new one.
   void FindTrayWnd();
   void FindMeetingWindow();
+  // Looks at the window in front, and minimises it when it is Task Manager.
   bool MinimizeTaskManager();
   bool IsAllowedForeground() { return Exempt(ClassifyFront()); }
   // Sets foreHwnd to the window in front, and says what it is.
   Front ClassifyFront();
+  // Whether the meeting window fills its monitor, as it is now.
   bool IsFullScreen();
   // Whether the keyboard filter is on: once a password is stored, while the setup dialog is
   // closed. The prompt leaves it on: anyone can open it from the tray, and a password is typed
@@ -92,6 +101,8 @@ class Enforcer {
 
   winapi::Hwnd hwndFind = nullptr;
   winapi::Hwnd foreHwnd = nullptr;
+  // As found at the last look for it: only a window in front that may be Task Manager is looked
+  // for.
   winapi::Hwnd taskHwnd = nullptr;
   winapi::Hwnd TrayWnd = nullptr;
   // True while the tray menu is open. The controller is in front then (the menu needs it there),
@@ -101,6 +112,18 @@ class Enforcer {
 
  private:
   bool SetupShowing() const { return setup_ != nullptr && setup_->isShow; }
+  // The tick's look at the front (foreHwnd): Task Manager there is minimised.
+  bool MinimizeTaskManagerInFront();
+  // What the window in front at the tick's look (foreHwnd) is.
+  Front Classify();
+  // Against the monitor that holds it, by the tick's look at its rectangle.
+  bool MeetingFullScreen();
+  // The meeting window's rectangle, read once a tick; false when it is gone.
+  bool MeetingRect(winapi::Rect& rect);
+  // The monitor that holds the meeting window; false when it is gone.
+  bool MeetingMonitor(winapi::Rect& monitor);
+  // The monitor layout, as last asked.
+  const winapi::MonitorList& Monitors();
   // Once a password is stored, while the setup dialog is closed: what the keyboard filter and
   // putting other programs away follow. Without a password anyone may open the settings anyway.
   bool Guarding() const;
@@ -108,7 +131,8 @@ class Enforcer {
   // keyboard loses the foreground to the meeting window, when there is one in view.
   void PutAway(Front front, bool toMeetingWindow);
   // Started at logon the program may run before the taskbar exists, and a restarted shell brings
-  // a new one: look it up again whenever the one known is missing or gone.
+  // a new one: look it up again whenever the one known is missing or gone. Once a tick, and only
+  // where the taskbar matters.
   void RefreshTrayWnd();
   bool PromptShowing() const { return prompt_ != nullptr && prompt_->isShow; }
   winapi::Hwnd SetupWindow() const { return setup_ != nullptr ? setup_->Handle() : nullptr; }
@@ -153,6 +177,18 @@ class Enforcer {
   bool classTime_ = true;
   bool byTimetable_ = false;
   bool freed_ = false;
+  // What the tick asks once, or only when it can have changed.
+  static constexpr std::uint64_t kNoTick = ~std::uint64_t{0};
+  std::uint64_t ticks_ = 0;
+  std::uint64_t trayLookTick_ = kNoTick;
+  // The meeting window was found by the last look for it (this tick's, once it has looked).
+  bool foundAtLastLook_ = false;
+  bool meetingRectRead_ = false;
+  bool meetingRectKnown_ = false;
+  winapi::Rect meetingRect_;
+  bool monitorsKnown_ = false;
+  std::uint64_t monitorsTick_ = 0;
+  winapi::MonitorList monitors_;
 };
 
 }  // namespace guardian

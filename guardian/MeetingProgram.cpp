@@ -6,8 +6,10 @@
 
 namespace guardian {
 
-bool MeetingProgram::Owns(winapi::Hwnd window) {
+bool MeetingProgram::Owns(winapi::Hwnd window, bool stillThere) {
   if (!Path().empty()) {
+    if (stillThere && last_ && last_->window == window && last_->folderOf == Path())
+      return last_->owns;
     const unsigned long process = wm_.WindowProcessId(window);
     if (last_ && process != 0 && last_->window == window && last_->process == process &&
         last_->folderOf == Path()) {

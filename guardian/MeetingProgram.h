@@ -22,7 +22,9 @@ class MeetingProgram {
   // image lies in the folder of the path remembered. While none is remembered, the first such
   // window is taken, and its path remembered (a path that cannot be read or stored is not, and the
   // next window tries again). With a path remembered, one whose image cannot be read is not.
-  bool Owns(winapi::Hwnd window);
+  // `stillThere`: the window is the one asked about at the last look and has been there since, so
+  // its process, and the answer, cannot have changed unless the path remembered did.
+  bool Owns(winapi::Hwnd window, bool stillThere = false);
   // A path is remembered and its file is there.
   bool CanStart();
   const std::wstring& Path() const { return settings_.MeetingPath(); }
@@ -32,7 +34,8 @@ class MeetingProgram {
   winapi::WindowManager& wm_;
   winapi::SystemApi& system_;
   // The last answer by folder, asked again only for another window, process or remembered path:
-  // every tick asks, and reading a process's image takes three calls into the system.
+  // every tick asks, and reading a process's image takes three calls into the system (even the
+  // process id is one).
   struct Answer {
     winapi::Hwnd window;
     unsigned long process;

@@ -79,6 +79,7 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app, const GuardStart& start,
   enforcer_.AttachRecorder(&recorder_);
   covers_.OnButtonClick = [this] { StartMeetingProgram(); };
   Timer1 = std::make_unique<forms::TTimer>(Handle(), kTimer1Id, kTimer1Interval);
+  policyChanges_.Start(Handle(), kPolicyChangedMessage);
   HookWindowEvents();
   CreateTrayIcon();
   FormCreate();
@@ -325,17 +326,20 @@ void TfrmAssistant::EndGuarding(const wchar_t* why) {
 LRESULT TfrmAssistant::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (TrayIcon1 && TrayIcon1->HandleMessage(message, wParam, lParam))
     return 0;
-  // A monitor added, removed or moved is covered at once, not only at the next tick.
-  if (message == WM_DISPLAYCHANGE)
+  // A monitor added, removed or moved is covered at once; the ticks ask for the layout only then.
+  if (message == WM_DISPLAYCHANGE) {
+    enforcer_.DisplayChanged();
     ticks_.EventArrived();
+  }
   // A new time, a new time zone, or a PC woken up (maybe in a lesson) is followed at once.
   if (message == WM_TIMECHANGE ||
       (message == WM_POWERBROADCAST &&
        (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)))
     ticks_.EventArrived();
   // Broadcast by group policy after applying it, and what an administrator's script can send.
-  if (message == WM_SETTINGCHANGE &&
-      settings::IsPolicyChange(reinterpret_cast<const wchar_t*>(lParam)))
+  if ((message == WM_SETTINGCHANGE &&
+       settings::IsPolicyChange(reinterpret_cast<const wchar_t*>(lParam))) ||
+      message == kPolicyChangedMessage)
     FollowPolicy();
   // wParam TRUE: the menu of TrackPopupMenu, which is only ever the tray menu here.
   if ((message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP) && wParam != FALSE)
@@ -353,8 +357,6 @@ LRESULT TfrmAssistant::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 void TfrmAssistant::Timer1Timer() {
-  if (policyChanges_.Signalled())
-    FollowPolicy();
   ticks_.TimerTick();
 }
 

@@ -45,6 +45,8 @@ namespace guardian {
 inline constexpr UINT kTimer1Interval = 200;  // ms
 // Posted to the controller after a window event: one tick as soon as the message loop is free.
 inline constexpr UINT kEventTickMessage = WM_APP + 2;
+// Posted to the controller from the system's thread pool when the machine policy changed.
+inline constexpr UINT kPolicyChangedMessage = WM_APP + 3;
 
 class TfrmAssistant final : public forms::Form {
   // First, so that they outlive the dialogs that use them.

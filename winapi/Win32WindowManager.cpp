@@ -193,10 +193,13 @@ bool IsClipped(HWND window) {
 }  // namespace
 
 WindowSight Win32WindowManager::SightOf(Hwnd window) {
-  if (!::IsWindow(window))
+  // One read of the style also tells a window that is gone. A top-level window's parent is the
+  // desktop, so its own style says whether it is visible.
+  ::SetLastError(ERROR_SUCCESS);
+  const LONG style = ::GetWindowLongW(window, GWL_STYLE);
+  if (style == 0 && ::GetLastError() != ERROR_SUCCESS)
     return {};
-  return {::IsWindowVisible(window) != FALSE, IsCloaked(window), IsFaded(window),
-          IsClipped(window)};
+  return {(style & WS_VISIBLE) != 0, IsCloaked(window), IsFaded(window), IsClipped(window)};
 }
 
 void Win32WindowManager::MakeSeen(Hwnd window, const WindowSight& sight) {

@@ -123,7 +123,8 @@ class WindowManager {
   // Shares (or stops sharing) the calling thread's input state with the thread's; a thread
   // attached to the foreground one may move the foreground.
   virtual bool AttachThreadInput(unsigned long thread, bool attach) = 0;
-  // A window that is gone answers as seen: the caller learns of that otherwise.
+  // Of a top-level window. A window that is gone answers as seen: the caller learns of that
+  // otherwise.
   virtual WindowSight SightOf(Hwnd window) = 0;
   // Puts right what can be put right on another program's window, without activating it: shown,
   // made opaque, its region removed. A cloak cannot be lifted from outside.

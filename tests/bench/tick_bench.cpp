@@ -2,7 +2,8 @@
 // already pinned and, as in the program, the other monitors' covers: median and 99th percentile
 // over many ticks; then the same with the parent's record on, once with nothing to record (normal
 // guarding) and once with an event at every tick (a program reopened in a loop: the flood rule
-// holds back all but a few a minute, and the writer's thread does the writing).
+// holds back all but a few a minute, and the writer's thread does the writing). Also how many
+// window-manager calls a tick makes, counted as the host's budget test counts them.
 #include <windows.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CountingWindowManager.h"
 #include "guardian/Enforcer.h"
 #include "guardian/ScreenCovers.h"
 #include "record/Recorder.h"
@@ -59,7 +61,9 @@ std::wstring RecordBase() {
 
 int main(int argc, char** argv) {
   const int ticks = argc > 1 ? std::atoi(argv[1]) : 10000;
-  winapi::Win32WindowManager wm;
+  winapi::Win32WindowManager real;
+  // Counted as the host test counts them against the fake.
+  testing_support::CountingWindowManager wm(real);
   guardian::Enforcer enforcer(wm);
   guardian::ScreenCovers covers;
   enforcer.AttachCovers(&covers);
@@ -76,7 +80,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  wm.Reset();
   Measure("record off", ticks, enforcer, [] {});
+  std::printf("%d monitor(s): window-manager calls per tick: %s\n", GetSystemMetrics(SM_CMONITORS),
+              wm.PerTick(ticks).c_str());
 
   const std::wstring base = RecordBase();
   CreateDirectoryW(base.c_str(), nullptr);

@@ -533,9 +533,11 @@ TEST(CoverTick, CoversFollowTheMeetingWindowAndTheMonitors) {
   d.enforcer.EnforceTick();
   EXPECT_EQ(d.wm.log, (std::vector<std::string>{kCoverFirstRaised, kRaiseTaskbar}));
 
-  // The second monitor moves below the first; the meeting window went with it.
+  // The second monitor moves below the first; the meeting window went with it. The system tells
+  // every window (WM_DISPLAYCHANGE).
   const Rect below{0, 800, 1024, 1568};
   d.wm.monitors = {kFirst, below};
+  d.enforcer.DisplayChanged();
   d.wm.SetRect(d.meeting, {-4, 796, 1028, 1572});
   d.wm.log.clear();
   d.enforcer.EnforceTick();
@@ -543,10 +545,28 @@ TEST(CoverTick, CoversFollowTheMeetingWindowAndTheMonitors) {
 
   // Unplugged: the meeting window lands on the first monitor, which needs no cover.
   d.wm.monitors = {kFirst};
+  d.enforcer.DisplayChanged();
   d.wm.SetRect(d.meeting, kMaximised);
   d.wm.log.clear();
   d.enforcer.EnforceTick();
   EXPECT_EQ(d.wm.log, std::vector<std::string>{kNoCovers});
+}
+
+TEST(CoverTick, MonitorAddedWithoutItsMessage_CoveredWithinSeconds) {
+  Desktop d;
+  FakeCovers covers{d.wm.log};
+  d.enforcer.AttachCovers(&covers);
+  d.wm.foreground = d.meeting = d.AddMeeting("meeting");
+  d.enforcer.EnforceTick();
+  d.wm.monitors = {kFirst, kSecond};
+  std::uint64_t ticks = 0;
+  for (; ticks <= guardian::kMonitorsAskedEvery; ++ticks) {
+    d.wm.log.clear();
+    d.enforcer.EnforceTick();
+    if (d.wm.log == std::vector<std::string>{"Covers " + Text(kSecond) + " raised", kRaiseTaskbar})
+      break;
+  }
+  EXPECT_LE(ticks, guardian::kMonitorsAskedEvery);
 }
 
 TEST(CoverTick, MeetingWindowClosed_Uncovered) {
@@ -808,6 +828,7 @@ const LockCase kLockCases[] = {
      [](LockDesk& d) {
        d.MeetingClosed();
        d.wm.monitors = {kSecond, kFirst};
+       d.enforcer.DisplayChanged();
      },
      {"Covers " + Text(kFirst) + " " + Text(kSecond) +
           " raised \"open the meeting program\" with its button",
