@@ -22,8 +22,9 @@ void Enforcer::EnforceTick() {
   // On every tick: also while the setup dialog is open and while no meeting window exists.
   MinimizeTaskManagerInFront();
   FindMeetingWindow();
-  BringToDesktopInView(
-      {PromptShowing() ? PromptWindow() : nullptr, SetupShowing() ? SetupWindow() : nullptr});
+  if (DesktopsAvailable())
+    BringToDesktopInView(
+        {PromptShowing() ? PromptWindow() : nullptr, SetupShowing() ? SetupWindow() : nullptr});
   MeetingWindow meeting = MeetingWindowState();
   if (meeting == MeetingWindow::Gone && meetingPresent_)
     Note(record::Kind::MeetingLost);
@@ -370,7 +371,8 @@ void Enforcer::GuardCovers(bool raise) {
 void Enforcer::PlaceCovers(const winapi::MonitorList& rects, const CoverNotice& notice,
                            bool raise) {
   const bool raised = covers_->Place(rects, notice, raise, TrayWnd);
-  BringToDesktopInView(covers_->Windows());
+  if (DesktopsAvailable())
+    BringToDesktopInView(covers_->Windows());
   // A cover may span the taskbar's monitor, the taskbar too: the taskbar goes back above the
   // covers, so that the tray stays reachable.
   if (raised && TrayWnd != nullptr) {

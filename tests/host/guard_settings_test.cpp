@@ -290,6 +290,27 @@ INSTANTIATE_TEST_SUITE_P(
         OwnsCase{"ImageUnreadable", L"", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The window found at the look before is the same window, whose process has not changed: the
+// answer stands without a question to the system, unless the remembered program changed.
+TEST_F(MeetingProgramTest, StillThere_AnswerKeptUntilThePathChanges) {
+  Stored(registry_)[settings::kMeetingPathValue] = {winapi::kRegSz, fakes::StringData(kMeetingExe)};
+  settings_.Load();
+  const winapi::Hwnd window = WindowOf(kMeetingExe);
+  ASSERT_TRUE(program_.Owns(window));
+  // Were the system asked, it would now answer another program.
+  wm_.SetProcessPath(window, kOtherExe);
+  wm_.SetProcess(window, 300);
+  EXPECT_TRUE(program_.Owns(window, /*stillThere=*/true));
+  // Not known to be the same: another process is asked about.
+  EXPECT_FALSE(program_.Owns(window));
+
+  wm_.SetProcessPath(window, kMeetingExe);
+  wm_.SetProcess(window, 400);
+  ASSERT_TRUE(program_.Owns(window));
+  settings_.SaveMeetingPath(kOtherExe);
+  EXPECT_FALSE(program_.Owns(window, /*stillThere=*/true));
+}
+
 TEST_F(MeetingProgramTest, RememberedFromAnEarlierRun_UntilItsFileIsGone) {
   Stored(registry_)[settings::kMeetingPathValue] = {winapi::kRegSz, fakes::StringData(kMeetingExe)};
   settings_.Load();
