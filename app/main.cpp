@@ -2,13 +2,13 @@
 // service, the /hash dialog, an installer's preset password, or guarding. A guarding start first
 // asks whether a copy already runs (also the service's guard of this session), and ends at once,
 // showing nothing, when one answers; otherwise it answers such questions itself, gives the service
-// that started it its sign of life, creates the controller (which loads the settings and creates
-// the dialogs) and guards.
+// its sign of life, creates the controller (which loads the settings and creates the dialogs) and
+// guards.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <algorithm>
-#include <optional>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -104,11 +104,9 @@ int RunGuard() {
   auto& assistant = Application.CreateForm<guardian::TfrmAssistant>(start, &errors);
   answering.OnEndGuarding = [&assistant] { assistant.EndGuarding(guardian::kEndedByReset); };
   {
-    // The service watches only the guards it started, and knows no other process: a copy started
-    // by hand would wake twice a second to tell it nothing.
-    std::optional<forms::ServiceHeartbeat> heartbeat;
-    if (start.byService)
-      heartbeat.emplace(answering.Handle(), service, place.processId, place.sessionId);
+    forms::ServiceHeartbeat heartbeat(
+        answering.Handle(), service, place.processId, place.sessionId,
+        [&assistant] { return assistant.TimerRanWithin(std::chrono::seconds(1)); });
     // Guarding goes on until the parent ends it.
     Application.RunContained();
   }

@@ -357,6 +357,7 @@ LRESULT TfrmAssistant::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 void TfrmAssistant::Timer1Timer() {
+  timerRanMs_.store(GetTickCount64());
   ticks_.TimerTick();
 }
 

@@ -4,6 +4,8 @@
 // tray icon with its menu, owns the dialogs, and keeps the parent's record of the guard.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,6 +75,10 @@ class TfrmAssistant final : public forms::Form {
   ~TfrmAssistant() override;
 
   Enforcer& Enforcement() { return enforcer_; }
+  // Whether the timer ran within `time`, read from any thread: the UI thread is not hung.
+  bool TimerRanWithin(std::chrono::milliseconds time) const {
+    return GetTickCount64() - timerRanMs_.load() <= static_cast<std::uint64_t>(time.count());
+  }
   settings::Settings& SettingsInForce() { return settings_; }
 
   std::unique_ptr<dialogs::TFrmSetup> FrmSetup;
@@ -141,6 +147,8 @@ class TfrmAssistant final : public forms::Form {
   // Made once the settings are loaded.
   std::optional<settings::OutsideChanges> outsideChanges_;
   std::uint64_t recordMinute_ = 0;
+  // When the timer last ran (GetTickCount64); from the creation on, as the loop starts next.
+  std::atomic<std::uint64_t> timerRanMs_{GetTickCount64()};
   bool endRecorded_ = false;
   winapi::Win32PolicyNotification policyChanges_;
   std::unique_ptr<forms::TTimer> Timer1;

@@ -1,5 +1,7 @@
 #include "winapi/forms/ServiceHeartbeat.h"
 
+#include <optional>
+
 #include "winapi/CopyChannel.h"
 
 namespace forms {
@@ -7,15 +9,21 @@ namespace forms {
 namespace {
 
 constexpr DWORD kEveryMs = 1000;
-// Well below the service's five seconds: a UI thread busy for a moment (an unlock check) is not
-// a hung one.
+// A service that left this many signs in a row unanswered has taken this guard for hung already,
+// or there is none (a copy started by hand where the service is not installed): signs less often
+// then lose nothing, and the idle guard wakes less.
+constexpr int kUnansweredBeforeSlowing = 5;
+constexpr DWORD kSlowlyEveryMs = 5000;
+// The service's request reaches a UI thread that is not hung within this.
 constexpr UINT kUiAnswerWithinMs = 1000;
 
 }  // namespace
 
 ServiceHeartbeat::ServiceHeartbeat(HWND answering, winapi::ServiceChannel& channel,
-                                   std::uint32_t processId, std::uint32_t sessionId)
+                                   std::uint32_t processId, std::uint32_t sessionId,
+                                   std::function<bool()> uiTicking)
     : answering_(answering),
+      uiTicking_(std::move(uiTicking)),
       channel_(channel),
       processId_(processId),
       sessionId_(sessionId),
@@ -37,14 +45,19 @@ void ServiceHeartbeat::Run() {
                                      processId_, sessionId_};
   // The first sign at once: the service counts a guard's start from its first sign.
   DWORD wait = 0;
+  int unanswered = 0;
   while (WaitForSingleObject(stop_.get(), wait) == WAIT_TIMEOUT) {
     wait = kEveryMs;
+    // Read, not asked: a message sent each second would wake the UI thread for nothing.
+    if (!uiTicking_())
+      continue;
+    const std::optional<std::uint32_t> reply = channel_.Ask(alive);
+    unanswered = reply ? 0 : unanswered + 1;
+    if (unanswered >= kUnansweredBeforeSlowing)
+      wait = kSlowlyEveryMs;
+    if (reply.value_or(0) != 1 || copyMessage == 0)
+      continue;
     DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(answering_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kUiAnswerWithinMs,
-                             &answer))
-      continue;
-    if (channel_.Ask(alive).value_or(0) != 1 || copyMessage == 0)
-      continue;
     SendMessageTimeoutW(answering_, copyMessage,
                         static_cast<WPARAM>(winapi::CopyRequest::EndGuarding), 0, SMTO_ABORTIFHUNG,
                         kUiAnswerWithinMs, &answer);
