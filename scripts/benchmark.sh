@@ -182,12 +182,29 @@ cpu_ratio() {  # monitors
     fi
     return
   fi
-  local log=$logs/guard-$n.log
-  kill -0 "$guard" 2>/dev/null || log=$logs/bare_timer-$n.log
-  step_failed "measuring the CPU use on $n monitor(s) ($(build_title "$build"))" \
-    "$exe or the bare timer ended before the measurement did; its output is in $log" \
-    1 "$log" "wine $bin/$exe & wine $bin/bare_timer.exe &"
-  failed_steps+=("the CPU use on $n monitor(s) ($(build_title "$build"))")
+  local what="the CPU times could not be read from /proc/PID/task/*/schedstat" pid= log=/dev/null status=1
+  if ! kill -0 "$guard" 2>/dev/null; then
+    what="$exe ended before the measurement did" pid=$guard log=$logs/guard-$n.log
+  elif ! kill -0 "$bare" 2>/dev/null; then
+    what="the bare timer ended before the measurement did" pid=$bare log=$logs/bare_timer-$n.log
+  fi
+  if [[ -n $pid ]]; then
+    wait "$pid"
+    status=$?
+  fi
+  step_failed "measuring the CPU use on $(monitors_name "$n") ($(build_title "$build"))" \
+    "$what (a status of 143 or 137: something else on this machine ended it); run again" \
+    "$status" "$log" "wine $bin/$exe & wine $bin/bare_timer.exe &"
+  failed_steps+=("the CPU use on $(monitors_name "$n") ($(build_title "$build"))")
+}
+
+# The guard the trials need, started again if it is gone (the CPU step said why).
+guard_running() {
+  kill -0 "$guard" 2>/dev/null && return
+  echo "benchmark: $exe is no longer running; starting it again for the trials"
+  wine "$bin/$exe" >>"$logs/guard-1.log" 2>&1 &
+  guard=$!
+  sleep 5
 }
 
 # Wine server requests per tick: a tracing server of its own, after the timed runs.
@@ -260,6 +277,7 @@ bench_build() {
   # With the guard still running; the trials start their own stand-ins in place of the meeting
   # one. The bare timer minimises Task Manager too, and would halve the times of the tick alone.
   kill "$bare" 2>/dev/null
+  guard_running
   bench_step "the Task Manager trials with events" "$logs/fore-taskmgr-events.log" \
     wine "$bin/foreground_bench.exe" --announce &&
     fore_figure events_taskmgr "$logs/fore-taskmgr-events.log" "Task Manager"
