@@ -131,21 +131,6 @@ test_bed() {  # monitors
   return 1
 }
 
-# This user's account marked as guarded, in the 64-bit view where the service reads it.
-# restart_bench.exe marks it too, but in its own view: from the 32-bit build, the 32-bit one.
-guard_own_account() {
-  local sid
-  sid=$(wine reg query HKU 2>/dev/null | tr -d '\r' | sed -nE 's/^HKEY_USERS\\(S-1-5-21-[0-9-]+)$/\1/p' | head -n 1)
-  if [[ -n $sid ]] && step_run "marking the account $sid as guarded in $WINEPREFIX" \
-    "delete $WINE_ROOT and run again" "$logs/guarded.log" \
-    wine reg add 'HKLM\SOFTWARE\StudyFence' /v guardedAccounts /t REG_MULTI_SZ /d "$sid" /reg:64 /f; then
-    return 0
-  fi
-  [[ -n $sid ]] || echo "FAILED: no user's SID under HKEY_USERS in $WINEPREFIX; delete $WINE_ROOT and run again" >&2
-  failed_steps+=("marking the account as guarded ($(build_title "$build"))")
-  return 1
-}
-
 # The meeting stand-in the guard pins, left running until its prefix's server ends.
 start_meeting() {
   wine "$bin/meeting_standin.exe" >>"$logs/meeting_standin.log" 2>&1 &
@@ -292,7 +277,7 @@ bench_build() {
 
   # The service's guard in place of the one started by hand: the service starts its own.
   kill "$guard" 2>/dev/null
-  guard_own_account && bench_step "the restart trials" "$logs/restart_bench.log" \
+  bench_step "the restart trials" "$logs/restart_bench.log" \
     wine "$bin/restart_bench.exe" "$exe" "${BENCH_RESTARTS:-20}"
 
   # The same tick and CPU use on two monitors, the second one covered.

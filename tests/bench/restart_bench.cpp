@@ -116,8 +116,17 @@ int wmain(int argc, wchar_t** argv) {
   const int trials = argc > 2 ? std::max(1, _wtoi(argv[2])) : 20;
   const std::wstring sid = OwnSid();
   std::wstring accounts = sid + L'\0' + L'\0';
-  RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\StudyFence", L"guardedAccounts", REG_MULTI_SZ,
-                  accounts.data(), static_cast<DWORD>(accounts.size() * sizeof(wchar_t)));
+  // The service reads the 64-bit view, where a 32-bit process does not write by itself.
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\StudyFence", 0, nullptr, 0,
+                      KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    std::fprintf(stderr, "restart_bench: the settings key cannot be written\n");
+    return 1;
+  }
+  RegSetValueExW(key, L"guardedAccounts", 0, REG_MULTI_SZ,
+                 reinterpret_cast<const BYTE*>(accounts.data()),
+                 static_cast<DWORD>(accounts.size() * sizeof(wchar_t)));
+  RegCloseKey(key);
 
   STARTUPINFOW si{};
   si.cb = sizeof si;
