@@ -11,6 +11,8 @@ using winapi::Hwnd;
 
 void Enforcer::EnforceTick() {
   if (!classTime_) {
+    // Not looked for until the next lesson: what is found then is asked about afresh.
+    foundAtLastLook_ = false;
     FreeThePc();
     return;
   }
