@@ -884,6 +884,10 @@ TEST_F(ServiceTest, GuardsWithNobodyStartingIt_ThroughKillsAHangAndACopyByHand_U
   Choose(Item::Exit);
   AnswerPrompt(kPassword);
   ASSERT_TRUE(WaitUntil([&] { return testbed::RunningGuard() == 0; }, 15s));
+  // Its process takes a few seconds more to go here: Wine's X driver waits up to 2 s for a window
+  // manager to take down each mapped window (the tray icon's and the main window), and this
+  // display has none.
+  EXPECT_TRUE(WaitUntil([&] { return testbed::WaitForExitOf(serviceGuard_, 0ms); }, 10s));
   testbed::Pump(3s);
   EXPECT_EQ(testbed::RunningGuard(), 0u);
   EXPECT_EQ(testbed::ProgramProcesses(), std::vector<DWORD>{testbed::ServiceProcess()});
