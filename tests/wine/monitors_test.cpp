@@ -201,6 +201,26 @@ TEST_F(MonitorsTest, MeetingMovedToSecond_MaximisedThereAndTheCoverMovesToTheFir
   EXPECT_EQ(VisibleCovers().size(), 1u);
 }
 
+// Another program's window put over a cover without taking the foreground, which no window event
+// tells: the tick raises the cover above it again.
+TEST_F(MonitorsTest, OtherWindowPutOverACover_TheTickRaisesTheCover) {
+  StartController();
+  ASSERT_TRUE(MeetingMaximisedOn(kFirst, kOnSecond));
+  Process other(testbed::BinDir() + L"\\meeting_standin.exe", L"--title Other");
+  HWND window = nullptr;
+  ASSERT_TRUE(testbed::WaitUntil(
+      [&] { return (window = testbed::FindProcessWindow(other.Id(), L"MeetingStandIn")); }));
+  // Shown without the foreground, which stays with the meeting window.
+  RunFor(500ms);
+  SetForegroundWindow(meetingWindow_);
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  SetWindowPos(window, HWND_TOPMOST, kSecond.left + 100, kSecond.top + 100, 600, 400,
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  ASSERT_EQ(TopLevelAt({kSecond.left + 400, kSecond.top + 300}), window);
+  ASSERT_EQ(GetForegroundWindow(), meetingWindow_);
+  EXPECT_TRUE(RunUntil([&] { return CoverAt({kSecond.left + 400, kSecond.top + 300}); }, 2s));
+}
+
 TEST_F(MonitorsTest, SetupOpen_NoCoverVisible_BackOnceItCloses) {
   StartController();
   ASSERT_TRUE(MeetingMaximisedOn(kFirst, kOnSecond));

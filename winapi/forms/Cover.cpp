@@ -1,5 +1,7 @@
 #include "winapi/forms/Cover.h"
 
+#include <vector>
+
 #include "winapi/Win32Cloak.h"
 
 namespace forms {
@@ -16,6 +18,33 @@ constexpr int kButtonGap = 24;
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+struct WindowsAbove {
+  HWND window;
+  std::vector<HWND> above;
+  bool found = false;
+};
+
+BOOL CALLBACK CollectAbove(HWND window, LPARAM lParam) {
+  auto& look = *reinterpret_cast<WindowsAbove*>(lParam);
+  if (window == look.window) {
+    look.found = true;
+    return FALSE;
+  }
+  look.above.push_back(window);
+  return TRUE;
+}
+
+// The top-level windows above `window`, top first. One look at the whole z-order: a walk upwards
+// with GetWindow costs a round trip to the window manager for each window above, tick after tick.
+std::vector<HWND> TopLevelWindowsAbove(HWND window) {
+  WindowsAbove look{window, {}};
+  EnumWindows(&CollectAbove, reinterpret_cast<LPARAM>(&look));
+  // Not among them: gone, and then nothing is above it.
+  if (!look.found)
+    look.above.clear();
+  return std::move(look.above);
 }
 
 }  // namespace
@@ -80,7 +109,9 @@ bool TCover::Place(const RECT& bounds, bool raise, HWND mayStayAbove) {
 
 bool TCover::OnTop(HWND mayStayAbove) const {
   const DWORD self = GetCurrentProcessId();
-  for (HWND w = GetWindow(Handle(), GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV)) {
+  const std::vector<HWND> above = TopLevelWindowsAbove(Handle());
+  for (auto it = above.rbegin(); it != above.rend(); ++it) {
+    const HWND w = *it;
     // A cloaked window (on another virtual desktop, say) covers nothing.
     if (w == mayStayAbove || !IsWindowVisible(w) || winapi::IsCloaked(w))
       continue;
