@@ -197,12 +197,27 @@ bool Enforcer::CoversGoOnTop(bool allowed) const {
   return !allowed || (foreHwnd == hwndFind && !trayMenuOpen);
 }
 
+Hwnd Enforcer::FirstWithMeetingTitle() {
+  trayLook_ = TrayLook::None;
+  // While the covers are up the taskbar is kept above them, at the top of the z-order: the search
+  // then starts below it, with the same answer and without asking for the taskbar's title, and
+  // the same question tells that the taskbar is still there.
+  if (TrayWnd != nullptr && coveredMonitors_ > 0) {
+    bool exists = false;
+    const Hwnd above = wm_.WindowAbove(TrayWnd, exists);
+    trayLook_ = exists ? TrayLook::There : TrayLook::Gone;
+    if (exists && above == nullptr)
+      return wm_.FindWindowExW(nullptr, TrayWnd, nullptr, kMeetingTitle);
+  }
+  return wm_.FindWindowW(nullptr, kMeetingTitle);
+}
+
 void Enforcer::FindMeetingWindow() {
   // Found at the look before this one and at this one: the same window all along, whose program
   // cannot have changed.
   const Hwnd foundBefore = foundAtLastLook_ ? hwndFind : nullptr;
   foundAtLastLook_ = false;
-  Hwnd candidate = wm_.FindWindowW(nullptr, kMeetingTitle);
+  Hwnd candidate = FirstWithMeetingTitle();
   while (candidate != nullptr) {
     // A look-alike from another folder is passed over as if it were not there.
     if (wm_.FindWindowExW(candidate, nullptr, kMeetingChildClass, nullptr) != nullptr) {
@@ -245,19 +260,25 @@ bool Enforcer::MinimizeTaskManagerInFront() {
 
 void Enforcer::FindTrayWnd() {
   TrayWnd = wm_.FindWindowW(kTaskbarClass, nullptr);
+  // What was seen of the one known before says nothing of this one.
+  trayLook_ = TrayLook::None;
 }
 
 void Enforcer::RefreshTrayWnd() {
   if (trayLookTick_ == ticks_)
     return;
   trayLookTick_ = ticks_;
-  if (TrayWnd == nullptr || !wm_.IsWindow(TrayWnd))
+  // The search for the meeting window may have asked already this tick.
+  const bool there = trayLook_ == TrayLook::None ? TrayWnd != nullptr && wm_.IsWindow(TrayWnd)
+                                                 : trayLook_ == TrayLook::There;
+  if (!there)
     FindTrayWnd();
 }
 
 Front Enforcer::ClassifyFront() {
   foreHwnd = wm_.GetForegroundWindow();
   trayLookTick_ = kNoTick;
+  trayLook_ = TrayLook::None;
   return Classify();
 }
 

@@ -134,6 +134,8 @@ class Enforcer {
   // a new one: look it up again whenever the one known is missing or gone. Once a tick, and only
   // where the taskbar matters.
   void RefreshTrayWnd();
+  // FindWindow's first window with the meeting window's title.
+  winapi::Hwnd FirstWithMeetingTitle();
   bool PromptShowing() const { return prompt_ != nullptr && prompt_->isShow; }
   winapi::Hwnd SetupWindow() const { return setup_ != nullptr ? setup_->Handle() : nullptr; }
   winapi::Hwnd PromptWindow() const { return prompt_ != nullptr ? prompt_->Handle() : nullptr; }
@@ -181,6 +183,8 @@ class Enforcer {
   static constexpr std::uint64_t kNoTick = ~std::uint64_t{0};
   std::uint64_t ticks_ = 0;
   std::uint64_t trayLookTick_ = kNoTick;
+  // What this tick's search for the meeting window saw of the taskbar.
+  enum class TrayLook { None, There, Gone } trayLook_ = TrayLook::None;
   // The meeting window was found by the last look for it (this tick's, once it has looked).
   bool foundAtLastLook_ = false;
   bool meetingRectRead_ = false;

@@ -58,6 +58,14 @@ Hwnd Win32WindowManager::FindWindowW(const wchar_t* className, const wchar_t* ti
   return ::FindWindowW(className, title);
 }
 
+Hwnd Win32WindowManager::WindowAbove(Hwnd window, bool& exists) {
+  ::SetLastError(ERROR_SUCCESS);
+  const HWND above = ::GetWindow(window, GW_HWNDPREV);
+  // Nothing above and no error: the top window. A handle that names no window fails.
+  exists = above != nullptr || ::GetLastError() == ERROR_SUCCESS;
+  return above;
+}
+
 Hwnd Win32WindowManager::FindWindowExW(Hwnd parent, Hwnd childAfter, const wchar_t* className,
                                        const wchar_t* title) {
   return ::FindWindowExW(parent, childAfter, className, title);

@@ -8,6 +8,7 @@ namespace winapi {
 class Win32WindowManager final : public WindowManager {
  public:
   Hwnd FindWindowW(const wchar_t* className, const wchar_t* title) override;
+  Hwnd WindowAbove(Hwnd window, bool& exists) override;
   Hwnd FindWindowExW(Hwnd parent, Hwnd childAfter, const wchar_t* className,
                      const wchar_t* title) override;
   Hwnd GetForegroundWindow() override;

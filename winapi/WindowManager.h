@@ -90,6 +90,9 @@ class WindowManager {
   virtual unsigned long WindowProcessId(Hwnd window) = 0;
   // Whether the handle still names a window.
   virtual bool IsWindow(Hwnd window) = 0;
+  // The window just above this one in the z-order (nullptr for the top one); `exists` answers
+  // IsWindow in the same question.
+  virtual Hwnd WindowAbove(Hwnd window, bool& exists) = 0;
   // Writes at most maxCount characters including the terminating null; answers the length.
   virtual int GetClassNameW(Hwnd window, wchar_t* buffer, int maxCount) = 0;
   virtual Hwnd GetDesktopWindow() = 0;

@@ -60,6 +60,10 @@ class CountingWindowManager final : public winapi::WindowManager {
     Count("IsWindow");
     return inner_.IsWindow(window);
   }
+  winapi::Hwnd WindowAbove(winapi::Hwnd window, bool& exists) override {
+    Count("WindowAbove");
+    return inner_.WindowAbove(window, exists);
+  }
   int GetClassNameW(winapi::Hwnd window, wchar_t* buffer, int maxCount) override {
     Count("GetClassNameW");
     return inner_.GetClassNameW(window, buffer, maxCount);

@@ -66,6 +66,11 @@ class FakeWindowManager final : public winapi::WindowManager {
     std::erase(order_, handle);
   }
   void SetRect(winapi::Hwnd handle, winapi::Rect rect) { windows_[handle].rect = rect; }
+  // Above every other window, as a window raised by its program.
+  void BringToTop(winapi::Hwnd handle) {
+    std::erase(order_, handle);
+    order_.insert(order_.begin(), handle);
+  }
   void SetVisible(winapi::Hwnd handle, bool visible) { windows_[handle].visible = visible; }
   void SetSight(winapi::Hwnd handle, winapi::WindowSight sight, bool staysHidden = false) {
     windows_[handle].visible = sight.visible;
@@ -122,6 +127,20 @@ class FakeWindowManager final : public winapi::WindowManager {
     return it == windows_.end() ? 0 : it->second.processId;
   }
   bool IsWindow(winapi::Hwnd window) override { return windows_.count(window) != 0; }
+  winapi::Hwnd WindowAbove(winapi::Hwnd window, bool& exists) override {
+    exists = IsWindow(window);
+    if (!exists)
+      return nullptr;
+    const winapi::Hwnd parent = windows_.at(window).parent;
+    winapi::Hwnd above = nullptr;
+    for (winapi::Hwnd h : order_) {
+      if (h == window)
+        break;
+      if (h != desktop_ && windows_.at(h).parent == parent)
+        above = h;
+    }
+    return above;
+  }
 
   int GetClassNameW(winapi::Hwnd window, wchar_t* buffer, int maxCount) override {
     auto it = windows_.find(window);

@@ -569,6 +569,27 @@ TEST(CoverTick, MonitorAddedWithoutItsMessage_CoveredWithinSeconds) {
   EXPECT_LE(ticks, guardian::kMonitorsAskedEvery);
 }
 
+// While the covers are up the search for the meeting window starts below the taskbar on top;
+// what is above the taskbar, or a new taskbar nobody announced, is still seen within the tick.
+TEST(CoverTick, WhatTheTaskbarLookSkipsIsSeen) {
+  TwoMonitors d;
+  d.wm.foreground = d.meeting = d.AddMeeting("meeting");
+  d.enforcer.EnforceTick();
+
+  const Hwnd above = d.AddMeeting("meeting above the taskbar");
+  d.wm.BringToTop(above);
+  d.wm.foreground = above;
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.enforcer.hwndFind, above);
+
+  d.wm.Remove(d.tray);
+  d.tray = d.wm.AddTopLevel("new tray", L"", L"Shell_TrayWnd");
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.enforcer.TrayWnd, d.tray);
+  EXPECT_EQ(d.wm.log.back(), "SetWindowPos new tray TOPMOST NOMOVE NOSIZE NOACTIVATE ASYNC");
+}
+
 TEST(CoverTick, MeetingWindowClosed_Uncovered) {
   TwoMonitors d;
   d.wm.foreground = d.meeting = d.AddMeeting("meeting");
