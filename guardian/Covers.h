@@ -17,6 +17,14 @@ struct CoverNotice {
   bool operator==(const CoverNotice&) const = default;
 };
 
+// The window that may stay above the covers (the taskbar), and whether the tick saw it at the top
+// of the z-order with nothing moved above it since: a cover right beneath it is on top then,
+// without a look at the windows further up.
+struct AboveCovers {
+  winapi::Hwnd window = nullptr;
+  bool onTop = false;
+};
+
 class Covers {
  public:
   // Afterwards exactly these rectangles are covered, and no others; the first cover shows
@@ -25,7 +33,7 @@ class Covers {
   // taskbar) is above them already; otherwise only a new cover goes there, and the others keep
   // their place. Answers whether any cover went to the top.
   virtual bool Place(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise,
-                     winapi::Hwnd mayStayAbove) = 0;
+                     AboveCovers mayStayAbove) = 0;
   // The cover windows there are now, to bring to the virtual desktop in view.
   virtual std::vector<winapi::Hwnd> Windows() const = 0;
 

@@ -87,7 +87,8 @@ void Enforcer::EnforceTick() {
     wm_.PostMessageW(hwndFind, winapi::kWmSysCommand, winapi::kScMaximize, 0);
   }
   // Before the prompt, which goes above.
-  GuardCovers(CoversGoOnTop(allowed));
+  // Neither raised nor put beneath another window this tick: the look at the taskbar still holds.
+  GuardCovers(CoversGoOnTop(allowed), allowed && front != Front::MeetingProgram);
   if (PromptShowing()) {
     wm_.SetWindowPos(PromptWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
   }
@@ -205,7 +206,7 @@ Hwnd Enforcer::FirstWithMeetingTitle() {
   if (TrayWnd != nullptr && coveredMonitors_ > 0) {
     bool exists = false;
     const Hwnd above = wm_.WindowAbove(TrayWnd, exists);
-    trayLook_ = exists ? TrayLook::There : TrayLook::Gone;
+    trayLook_ = !exists ? TrayLook::Gone : above == nullptr ? TrayLook::AtTop : TrayLook::There;
     if (exists && above == nullptr)
       return wm_.FindWindowExW(nullptr, TrayWnd, nullptr, kMeetingTitle);
   }
@@ -270,7 +271,7 @@ void Enforcer::RefreshTrayWnd() {
   trayLookTick_ = ticks_;
   // The search for the meeting window may have asked already this tick.
   const bool there = trayLook_ == TrayLook::None ? TrayWnd != nullptr && wm_.IsWindow(TrayWnd)
-                                                 : trayLook_ == TrayLook::There;
+                                                 : trayLook_ != TrayLook::Gone;
   if (!there)
     FindTrayWnd();
 }
@@ -373,7 +374,7 @@ const winapi::MonitorList& Enforcer::Monitors() {
   return monitors_;
 }
 
-void Enforcer::GuardCovers(bool raise) {
+void Enforcer::GuardCovers(bool raise, bool zOrderKept) {
   if (covers_ == nullptr)
     return;
   const winapi::MonitorList& monitors = Monitors();
@@ -388,12 +389,12 @@ void Enforcer::GuardCovers(bool raise) {
   if (covered > 0 && coveredMonitors_ != covered)
     Note(record::Kind::MonitorCovered, L"", static_cast<std::uint32_t>(covered));
   coveredMonitors_ = covered;
-  PlaceCovers(covers, {}, raise);
+  PlaceCovers(covers, {}, raise, zOrderKept && trayLook_ == TrayLook::AtTop);
 }
 
-void Enforcer::PlaceCovers(const winapi::MonitorList& rects, const CoverNotice& notice,
-                           bool raise) {
-  const bool raised = covers_->Place(rects, notice, raise, TrayWnd);
+void Enforcer::PlaceCovers(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise,
+                           bool trayOnTop) {
+  const bool raised = covers_->Place(rects, notice, raise, {TrayWnd, trayOnTop});
   if (DesktopsAvailable())
     BringToDesktopInView(covers_->Windows());
   // A cover may span the taskbar's monitor, the taskbar too: the taskbar goes back above the
@@ -412,7 +413,7 @@ void Enforcer::Note(record::Kind kind, std::wstring detail, std::uint32_t number
 void Enforcer::Uncover() {
   coveredMonitors_ = 0;
   if (covers_ != nullptr)
-    covers_->Place({}, {}, false, nullptr);
+    covers_->Place({}, {}, false, {});
 }
 
 }  // namespace guardian

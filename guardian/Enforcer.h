@@ -156,8 +156,11 @@ class Enforcer {
   // hand straight back, and keys typed in that moment would be lost.
   bool ParentWorksAboveSetup();
   // Covers every monitor but the meeting window's, or none (uncovered).
-  void GuardCovers(bool raise);
-  void PlaceCovers(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise);
+  // `zOrderKept`: the tick has moved no window in the z-order yet.
+  void GuardCovers(bool raise, bool zOrderKept);
+  // `trayOnTop`: the taskbar was seen at the top, and nothing has moved since.
+  void PlaceCovers(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise,
+                   bool trayOnTop = false);
   void Uncover();
   void Note(record::Kind kind, std::wstring detail = {}, std::uint32_t number = 1);
 
@@ -184,7 +187,7 @@ class Enforcer {
   std::uint64_t ticks_ = 0;
   std::uint64_t trayLookTick_ = kNoTick;
   // What this tick's search for the meeting window saw of the taskbar.
-  enum class TrayLook { None, There, Gone } trayLook_ = TrayLook::None;
+  enum class TrayLook { None, AtTop, There, Gone } trayLook_ = TrayLook::None;
   // The meeting window was found by the last look for it (this tick's, once it has looked).
   bool foundAtLastLook_ = false;
   bool meetingRectRead_ = false;

@@ -18,7 +18,7 @@ ScreenCovers::ScreenCovers()
     : lineFont_(CoverFont(kCoverFontHeight)), buttonFont_(CoverFont(kCoverButtonFontHeight)) {}
 
 bool ScreenCovers::Place(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise,
-                         winapi::Hwnd mayStayAbove) {
+                         AboveCovers mayStayAbove) {
   const size_t wanted = static_cast<size_t>(rects.size());
   if (covers_.size() > wanted)
     covers_.resize(wanted);
@@ -39,7 +39,7 @@ bool ScreenCovers::Place(const winapi::MonitorList& rects, const CoverNotice& no
                      shown.button != nullptr ? shown.button : L"", shown.buttonEnabled);
     // A new cover is not shown yet and goes to the top; so does one that something got above.
     const bool toTop = raise || !covers_[i]->Visible();
-    raised |= covers_[i]->Place(bounds, toTop, mayStayAbove);
+    raised |= covers_[i]->Place(bounds, toTop, mayStayAbove.window, mayStayAbove.onTop);
   }
   return raised;
 }

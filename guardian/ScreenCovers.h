@@ -21,7 +21,7 @@ class ScreenCovers final : public Covers {
   ScreenCovers();
 
   bool Place(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise,
-             winapi::Hwnd mayStayAbove) override;
+             AboveCovers mayStayAbove) override;
   std::vector<winapi::Hwnd> Windows() const override;
 
   // The button that a notice may show was pressed.

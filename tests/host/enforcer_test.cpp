@@ -383,7 +383,8 @@ class FakeCovers final : public guardian::Covers {
  public:
   explicit FakeCovers(std::vector<std::string>& log) : log_(log) {}
   bool Place(const winapi::MonitorList& rects, const guardian::CoverNotice& notice, bool raise,
-             Hwnd) override {
+             guardian::AboveCovers above) override {
+    lastAbove = above;
     std::string entry = "Covers";
     for (const Rect& r : rects)
       entry += " " + Text(r);
@@ -405,6 +406,7 @@ class FakeCovers final : public guardian::Covers {
 
   // The cover windows as a case places them on virtual desktops.
   std::vector<Hwnd> windows;
+  guardian::AboveCovers lastAbove;
 
  private:
   std::vector<std::string>& log_;
@@ -588,6 +590,26 @@ TEST(CoverTick, WhatTheTaskbarLookSkipsIsSeen) {
   d.enforcer.EnforceTick();
   EXPECT_EQ(d.enforcer.TrayWnd, d.tray);
   EXPECT_EQ(d.wm.log.back(), "SetWindowPos new tray TOPMOST NOMOVE NOSIZE NOACTIVATE ASYNC");
+}
+
+// The covers hear that the taskbar is on top only while that look still holds: not after the tick
+// raised the meeting window, nor with another window above the taskbar.
+TEST(CoverTick, TaskbarOnTopToldOnlyWhileNothingMovedAboveIt) {
+  TwoMonitors d;
+  d.wm.foreground = d.meeting = d.AddMeeting("meeting");
+  d.enforcer.EnforceTick();
+  d.enforcer.EnforceTick();
+  EXPECT_TRUE(d.covers.lastAbove.onTop);
+  EXPECT_EQ(d.covers.lastAbove.window, d.tray);
+
+  d.wm.foreground = d.wm.AddTopLevel("browser", L"", L"Chrome_WidgetWin_1");
+  d.enforcer.EnforceTick();
+  EXPECT_FALSE(d.covers.lastAbove.onTop) << "the meeting window was raised by this tick";
+
+  d.wm.foreground = d.meeting;
+  d.wm.BringToTop(d.wm.AddTopLevel("topmost tool", L"", L"Tool"));
+  d.enforcer.EnforceTick();
+  EXPECT_FALSE(d.covers.lastAbove.onTop);
 }
 
 TEST(CoverTick, MeetingWindowClosed_Uncovered) {

@@ -32,7 +32,8 @@ constexpr long kTicks = 100;
 // Nothing gets above covers once shown: only new ones go to the top.
 class QuietCovers final : public guardian::Covers {
  public:
-  bool Place(const winapi::MonitorList& rects, const guardian::CoverNotice&, bool, Hwnd) override {
+  bool Place(const winapi::MonitorList& rects, const guardian::CoverNotice&, bool,
+             guardian::AboveCovers) override {
     const bool raised = rects.size() > shown_;
     shown_ = rects.size();
     return raised;

@@ -91,10 +91,10 @@ void TCover::LayOutButton() {
                kButtonWidth, kButtonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool TCover::Place(const RECT& bounds, bool raise, HWND mayStayAbove) {
+bool TCover::Place(const RECT& bounds, bool raise, HWND mayStayAbove, bool mayStayAboveOnTop) {
   const bool shown = Visible();
   // A z-order change costs the window manager far more than the look upwards; each tick asks.
-  if (raise && shown && OnTop(mayStayAbove))
+  if (raise && shown && OnTop(mayStayAbove, mayStayAboveOnTop))
     raise = false;
   if (shown && !raise && SameRect(bounds, bounds_))
     return false;
@@ -107,7 +107,11 @@ bool TCover::Place(const RECT& bounds, bool raise, HWND mayStayAbove) {
   return raise;
 }
 
-bool TCover::OnTop(HWND mayStayAbove) const {
+bool TCover::OnTop(HWND mayStayAbove, bool mayStayAboveOnTop) const {
+  // Right beneath the top window that may stay above: the usual case, in one question.
+  if (mayStayAboveOnTop && mayStayAbove != nullptr &&
+      GetWindow(Handle(), GW_HWNDPREV) == mayStayAbove)
+    return true;
   const DWORD self = GetCurrentProcessId();
   const std::vector<HWND> above = TopLevelWindowsAbove(Handle());
   for (auto it = above.rbegin(); it != above.rend(); ++it) {
