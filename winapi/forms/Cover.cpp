@@ -1,7 +1,5 @@
 #include "winapi/forms/Cover.h"
 
-#include <vector>
-
 #include "winapi/Win32Cloak.h"
 
 namespace forms {
@@ -18,33 +16,6 @@ constexpr int kButtonGap = 24;
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-struct WindowsAbove {
-  HWND window;
-  std::vector<HWND> above;
-  bool found = false;
-};
-
-BOOL CALLBACK CollectAbove(HWND window, LPARAM lParam) {
-  auto& look = *reinterpret_cast<WindowsAbove*>(lParam);
-  if (window == look.window) {
-    look.found = true;
-    return FALSE;
-  }
-  look.above.push_back(window);
-  return TRUE;
-}
-
-// The top-level windows above `window`, top first. One look at the whole z-order: a walk upwards
-// with GetWindow costs a round trip to the window manager for each window above, tick after tick.
-std::vector<HWND> TopLevelWindowsAbove(HWND window) {
-  WindowsAbove look{window, {}};
-  EnumWindows(&CollectAbove, reinterpret_cast<LPARAM>(&look));
-  // Not among them: gone, and then nothing is above it.
-  if (!look.found)
-    look.above.clear();
-  return std::move(look.above);
 }
 
 }  // namespace
@@ -108,14 +79,11 @@ bool TCover::Place(const RECT& bounds, bool raise, HWND mayStayAbove, bool maySt
 }
 
 bool TCover::OnTop(HWND mayStayAbove, bool mayStayAboveOnTop) const {
-  // Right beneath the top window that may stay above: the usual case, in one question.
-  if (mayStayAboveOnTop && mayStayAbove != nullptr &&
-      GetWindow(Handle(), GW_HWNDPREV) == mayStayAbove)
-    return true;
   const DWORD self = GetCurrentProcessId();
-  const std::vector<HWND> above = TopLevelWindowsAbove(Handle());
-  for (auto it = above.rbegin(); it != above.rend(); ++it) {
-    const HWND w = *it;
+  for (HWND w = GetWindow(Handle(), GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV)) {
+    // Seen at the top by the caller just now: nothing lies above it, and the look stops here.
+    if (w == mayStayAbove && mayStayAboveOnTop)
+      return true;
     // A cloaked window (on another virtual desktop, say) covers nothing.
     if (w == mayStayAbove || !IsWindowVisible(w) || winapi::IsCloaked(w))
       continue;
