@@ -18,7 +18,6 @@ namespace guardian {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TfrmAssistant";
-constexpr UINT_PTR kTimer1Id = 1;
 constexpr COLORREF kTransparentKey = RGB(255, 255, 255);
 constexpr wchar_t kTrayHint[] = L"StudyFence";
 constexpr std::uint64_t kFileTimePerMinute = 60'000 * winapi::kFileTimePerMs;
@@ -78,7 +77,7 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app, const GuardStart& start,
   enforcer_.AttachVirtualDesktops(&desktops_);
   enforcer_.AttachRecorder(&recorder_);
   covers_.OnButtonClick = [this] { StartMeetingProgram(); };
-  Timer1 = std::make_unique<forms::TTimer>(Handle(), kTimer1Id, kTimer1Interval);
+  Timer1 = std::make_unique<forms::TLoopTimer>(app, kTimer1Interval, [this] { Timer1Timer(); });
   policyChanges_.Start(Handle(), kPolicyChangedMessage);
   HookWindowEvents();
   CreateTrayIcon();
@@ -367,11 +366,6 @@ void TfrmAssistant::FollowPolicy() {
   if (FrmSetup)
     FrmSetup->FollowPolicy();
   ticks_.EventArrived();
-}
-
-void TfrmAssistant::OnTimer(UINT_PTR id) {
-  if (id == kTimer1Id)
-    Timer1Timer();
 }
 
 }  // namespace guardian

@@ -38,7 +38,7 @@
 #include "winapi/Win32VirtualDesktops.h"
 #include "winapi/forms/Form.h"
 #include "winapi/forms/PopupMenu.h"
-#include "winapi/forms/Timer.h"
+#include "winapi/forms/LoopTimer.h"
 #include "winapi/forms/TrayIcon.h"
 #include "winapi/forms/WinEventHook.h"
 
@@ -95,7 +95,6 @@ class TfrmAssistant final : public forms::Form {
   void EndLessonEarly();
 
  protected:
-  void OnTimer(UINT_PTR id) override;
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -151,7 +150,7 @@ class TfrmAssistant final : public forms::Form {
   std::atomic<std::uint64_t> timerRanMs_{GetTickCount64()};
   bool endRecorded_ = false;
   winapi::Win32PolicyNotification policyChanges_;
-  std::unique_ptr<forms::TTimer> Timer1;
+  std::unique_ptr<forms::TLoopTimer> Timer1;
   std::vector<std::unique_ptr<forms::TWinEventHook>> windowEvents_;
   std::unique_ptr<forms::TPopupMenu> menuTrayIcon;
   // After the menu, so that the icon goes first.

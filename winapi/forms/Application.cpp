@@ -1,7 +1,10 @@
 #include "winapi/forms/Application.h"
 
+#include <algorithm>
+
 #include "winapi/forms/Boundary.h"
 #include "winapi/forms/Form.h"
+#include "winapi/forms/LoopTimer.h"
 
 namespace forms {
 
@@ -43,8 +46,10 @@ void TApplication::SetTitle(const std::wstring& title) {
 void TApplication::Run() {
   if (mainForm_ != nullptr)
     mainForm_->Show();
-  while (HandleMessage()) {
+  while (Step()) {
   }
+  // Whatever runs after the loop, the timers go on.
+  StandIns(true);
 }
 
 void TApplication::RunContained() {
@@ -64,15 +69,60 @@ void TApplication::Terminate() {
 }
 
 bool TApplication::HandleMessage() {
+  const bool handled = Step();
+  StandIns(true);
+  return handled;
+}
+
+bool TApplication::Step() {
   if (terminated_)
     return false;
+  const std::vector<HANDLE>& handles = waitHandles_;
+  // Our wait sees the timers from here on.
+  StandIns(false);
   MSG msg;
-  if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+  for (;;) {
+    // Input already seen but not taken counts too: the message just taken may have left more.
+    const DWORD woke =
+        MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), INFINITE,
+                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woke < WAIT_OBJECT_0 + handles.size()) {
+      const HANDLE due = handles[woke - WAIT_OBJECT_0];
+      const auto it = std::find_if(loopTimers_.begin(), loopTimers_.end(),
+                                   [due](const TLoopTimer* t) { return t->WaitHandle() == due; });
+      if (it != loopTimers_.end()) {
+        TLoopTimer* timer = *it;
+        ContainErrors(
+            [timer] {
+              timer->Elapsed();
+              return 0;
+            },
+            0, "the timer");
+      }
+      return true;
+    }
+    if (woke == WAIT_OBJECT_0 + handles.size()) {
+      // Sent messages and window events are handled inside the look and leave nothing to take.
+      if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        break;
+      continue;
+    }
+    // The wait failed: the stand-ins carry the timers, and the loop waits as a plain one.
+    StandIns(true);
+    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+      terminated_ = true;
+      return false;
+    }
+    break;
+  }
+  if (msg.message == WM_QUIT) {
     terminated_ = true;
     return false;
   }
-  // Dialog keys are keyboard messages; everything else (the timer's five a second above all) goes
-  // straight to its window without the look-ups.
+  // A modal loop that is not ours may run inside the message.
+  StandIns(true);
+  // Dialog keys are keyboard messages; everything else goes straight to its window without the
+  // look-ups.
   if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
     HWND root = GetAncestor(msg.hwnd, GA_ROOT);
     if (dynamic_cast<Form*>(Window::FromHandle(root)) != nullptr && IsDialogMessageW(root, &msg)) {
@@ -82,6 +132,29 @@ bool TApplication::HandleMessage() {
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
   return true;
+}
+
+void TApplication::StandIns(bool on) {
+  for (TLoopTimer* timer : loopTimers_)
+    timer->StandIn(on);
+}
+
+void TApplication::AddLoopTimer(TLoopTimer* timer) {
+  loopTimers_.push_back(timer);
+  WaitFor();
+}
+
+void TApplication::RemoveLoopTimer(TLoopTimer* timer) {
+  std::erase(loopTimers_, timer);
+  WaitFor();
+}
+
+void TApplication::WaitFor() {
+  waitHandles_.clear();
+  for (TLoopTimer* timer : loopTimers_) {
+    if (timer->WaitHandle() != nullptr)
+      waitHandles_.push_back(timer->WaitHandle());
+  }
 }
 
 }  // namespace forms

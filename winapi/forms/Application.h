@@ -1,5 +1,6 @@
 // The application object: its hidden top-level window (which would carry the taskbar button), the
-// main form, and the message loop with dialog keys (Tab, Enter, Escape) for our forms.
+// main form, and the message loop with dialog keys (Tab, Enter, Escape) for our forms and the
+// loop timers (winapi/forms/LoopTimer.h).
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,7 @@
 namespace forms {
 
 class Form;
+class TLoopTimer;
 
 class TApplication {
  public:
@@ -46,17 +48,31 @@ class TApplication {
   void RunContained();
   void Terminate();
   bool Terminated() const { return terminated_; }
-  // Waits for one message and handles it; false once termination was requested.
+  // Waits for one message or loop timer's tick and handles it; false once termination was
+  // requested. The loop timers' stand-ins are set again before it returns, for the caller may
+  // now run a loop of its own.
   bool HandleMessage();
+
+  // For TLoopTimer, which registers for as long as it lives.
+  void AddLoopTimer(TLoopTimer* timer);
+  void RemoveLoopTimer(TLoopTimer* timer);
 
  private:
   class AppWindow;
+
+  // HandleMessage without setting the stand-ins again: for Run, which waits again at once.
+  bool Step();
+  void StandIns(bool on);
+  // The handles the loop waits for, made again whenever a loop timer comes or goes.
+  void WaitFor();
 
   winapi::Win32WindowManager windowManager_;
   std::unique_ptr<AppWindow> window_;
   std::vector<std::unique_ptr<Form>> forms_;
   Form* mainForm_ = nullptr;
   bool terminated_ = false;
+  std::vector<TLoopTimer*> loopTimers_;
+  std::vector<HANDLE> waitHandles_;
 };
 
 }  // namespace forms
