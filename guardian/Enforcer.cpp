@@ -260,7 +260,16 @@ bool Enforcer::MinimizeTaskManagerInFront() {
 }
 
 void Enforcer::FindTrayWnd() {
-  TrayWnd = wm_.FindWindowW(kTaskbarClass, nullptr);
+  // Once the shell is gone any program can make a window of the taskbar's class, which would then
+  // be let be in front and kept above the covers: only Windows' own is the taskbar.
+  TrayWnd = nullptr;
+  for (Hwnd w = wm_.FindWindowExW(nullptr, nullptr, kTaskbarClass, nullptr); w != nullptr;
+       w = wm_.FindWindowExW(nullptr, w, kTaskbarClass, nullptr)) {
+    if (owners_ == nullptr || owners_->IsWindowsProgram(w)) {
+      TrayWnd = w;
+      break;
+    }
+  }
   // What was seen of the one known before says nothing of this one.
   trayLook_ = TrayLook::None;
 }

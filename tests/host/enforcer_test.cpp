@@ -1267,6 +1267,24 @@ const FrontCase kFrontCases[] = {
      {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
     {"Taskbar_LeftAlone", [](LockDesk& d) { return d.tray; }, {kNoCovers}},
     {"TrayOverflow_LeftAlone", [](LockDesk& d) { return d.overflow; }, {kNoCovers}},
+    // With the shell gone, any program can give a window the taskbar's class.
+    {"TaskbarClassOfAnotherProgram_PutAway",
+     [](LockDesk& d) {
+       d.wm.Remove(d.tray);
+       return WindowOf(d, L"C:\\Tools\\game.exe", L"Shell_TrayWnd");
+     },
+     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+    {"TaskbarClassOfAnotherProgramFoundFirst_TheShellsOneIsTheTaskbar",
+     [](LockDesk& d) {
+       d.wm.Remove(d.tray);
+       const Hwnd lookalike = WindowOf(d, L"C:\\Tools\\game.exe", L"Shell_TrayWnd");
+       d.tray = d.wm.AddTopLevel("new tray", L"", L"Shell_TrayWnd");
+       d.wm.SetProcessPath(d.tray, L"C:\\Windows\\explorer.exe");
+       d.enforcer.FindTrayWnd();
+       EXPECT_EQ(d.enforcer.TrayWnd, d.tray);
+       return lookalike;
+     },
+     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
     {"WinesTrayWindow_LeftAlone",
      [](LockDesk& d) {
        return WindowOf(d, L"C:\\windows\\system32\\explorer.exe", L"__winex11_standalone_tray");
