@@ -100,8 +100,22 @@ run_wine_suite() {  # label, build, prefixes...
     wine_stop
     return
   fi
+  [[ ${STUDYFENCE_WINE_LANE:-1} == 1 ]] || wait_for_listing "$dir"
   run_ctest "$label" "$dir" --repeat until-pass:2 "${WINE_LANE_TESTS[@]}"
   wine_stop
+}
+
+# The lanes list a build's tests into the same files as they start, and a lane that read a list
+# another was still writing would leave tests out without a word. So the other lanes start their
+# tests once lane 1 has started its own (its list is then written), or has ended.
+wait_for_listing() {  # build dir
+  local i
+  for i in $(seq 1200); do
+    grep -qE '^ *Start +[0-9]+:' "$1/ctest-1.log" 2>/dev/null && return 0
+    [[ -f $1.suite-1.counts ]] && return 0
+    sleep 0.5
+  done
+  echo "lane 1 listed no tests within 10 minutes: this lane lists them itself"
 }
 
 # The two Wine suites run side by side: each has its own displays, prefixes and wineservers, so
@@ -151,7 +165,7 @@ stop_everything() {
 }
 trap stop_everything EXIT
 
-for build in win win64; do rm -f "$(build_dir "$build")".suite*.counts; done
+for build in win win64; do rm -f "$(build_dir "$build")".suite*.counts "$(build_dir "$build")"/ctest-*.log; done
 wine_env "$(build_dir win)"
 # Each suite runs in two lanes side by side, every other test in each: most of a Wine test's time
 # is spent waiting for windows, and one lane a suite would take longer than the run may.
