@@ -227,7 +227,7 @@ per_tick() {  # trace, from, to, pid
   if out=$(server_requests_per_tick "$@"); then
     echo "${out% *} (${out#* } ticks)"
   else
-    echo "not read (no first thread or no WM_TIMER of pid $4 in the trace)"
+    echo "not read (no first thread or no timer tick of pid $4 in the trace)"
   fi
 }
 

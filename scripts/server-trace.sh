@@ -11,8 +11,11 @@
 #   server_trace_stop         ends that wineserver and all its programs
 #   server_requests_per_tick LOG FROM TO PID
 #                             requests of the first thread of the process with Linux pid PID per
-#                             WM_TIMER it received between the positions FROM and TO, and the
-#                             number of those ticks ("37.0 50"); fails where it finds neither
+#                             timer tick it received between the positions FROM and TO, and the
+#                             number of those ticks ("37.0 50"); fails where it finds neither. A
+#                             tick is a WM_TIMER, or a wait for messages and other handles that
+#                             ended on one of the others (a timer the message loop waits for: the
+#                             queue is the last handle of such a wait)
 
 server_trace_start() {
   local log=$1
@@ -52,6 +55,14 @@ server_requests_per_tick() {
     $1 != tid { next }
     $2 ~ /^[a-z0-9_]+\($/ { requests++ }
     $2 == "get_message()" && $3 == "=" && $4 == "0" && / msg=00000113,/ { ticks++ }
+    $2 == "select(" {
+      waited = 0
+      if (match($0, /handles=\{[^}]*\}/)) waited = split(substr($0, RSTART + 9, RLENGTH - 10), h, ",")
+    }
+    # The ending of a wait: in the reply when it ended at once, else in the wakeup that follows.
+    ($2 == "select()" && $4 != "PENDING") || $2 == "*wakeup*" {
+      if (match($0, /signaled=[0-9]+/) && substr($0, RSTART + 9, RLENGTH - 9) + 0 < waited - 1) ticks++
+    }
     END {
       if (ticks == 0) exit 1
       printf "%.1f %d\n", requests / ticks, ticks
