@@ -75,6 +75,8 @@ shoot hash "StudyFence密码存储形式" docs/hash-dialog.png
 # would be locked, over the tray window too: the lock is off for this picture.
 wine reg add 'HKLM\SOFTWARE\StudyFence' /v password /d 5EBE2294ECD0E0F08EAB7690D2A6EE69 /reg:64 /f >/dev/null
 wine reg add 'HKLM\SOFTWARE\StudyFence' /v lockWithoutMeeting /t REG_DWORD /d 0 /reg:64 /f >/dev/null
+# Without the preview's sample timetable: with it, whether the guard is on would depend on the hour.
+wine reg delete 'HKLM\SOFTWARE\StudyFence' /v timetable /reg:64 /f >/dev/null 2>&1 || true
 wine "$bin/$(program_exe "$build")" >/dev/null 2>&1 &
 guard=$!
 for i in $(seq 100); do
