@@ -15,6 +15,7 @@
 #include "winapi/ErrorSink.h"
 #include "winapi/forms/Application.h"
 #include "winapi/forms/Form.h"
+#include "winapi/forms/LoopTimer.h"
 #include "winapi/forms/Timer.h"
 
 namespace {
@@ -76,6 +77,25 @@ TEST_F(ErrorBoundaryTest, TimerHandlerThatThrows_NextTicksStillCome) {
   FailingForm form(app_);
   forms::TTimer timer(form.Handle(), kTimerId, 20);
   EXPECT_TRUE(testbed::WaitUntil([&] { return form.ticks >= 3; }, 5s));
+}
+
+// Ticking in our loop and then in a pump that is not ours, where the stand-in's procedure is
+// called from inside the system.
+TEST_F(ErrorBoundaryTest, LoopTimerWhoseHandlerThrows_NextTicksStillComeInEveryLoop) {
+  int ticks = 0;
+  forms::TLoopTimer timer(app_, 20, [&] {
+    ++ticks;
+    throw std::runtime_error("a tick failed");
+  });
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (ticks < 3 && std::chrono::steady_clock::now() < deadline && app_.HandleMessage()) {
+  }
+  ASSERT_GE(ticks, 3);
+  const int ours = ticks;
+  EXPECT_TRUE(testbed::WaitUntil([&] { return ticks >= ours + 3; }, 5s));
+  const auto reports = errors_.Reports();
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.front(), "the timer failed: a tick failed");
 }
 
 TEST_F(ErrorBoundaryTest, SentMessageWhoseHandlerThrows_AnswersZeroAndTheWindowLives) {

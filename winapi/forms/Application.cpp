@@ -90,15 +90,8 @@ bool TApplication::Step() {
       const HANDLE due = handles[woke - WAIT_OBJECT_0];
       const auto it = std::find_if(loopTimers_.begin(), loopTimers_.end(),
                                    [due](const TLoopTimer* t) { return t->WaitHandle() == due; });
-      if (it != loopTimers_.end()) {
-        TLoopTimer* timer = *it;
-        ContainErrors(
-            [timer] {
-              timer->Elapsed();
-              return 0;
-            },
-            0, "the timer");
-      }
+      if (it != loopTimers_.end())
+        (*it)->Elapsed();
       return true;
     }
     if (woke == WAIT_OBJECT_0 + handles.size()) {

@@ -42,8 +42,14 @@ TLoopTimer::~TLoopTimer() {
   }
 }
 
-void TLoopTimer::Elapsed() {
-  onTimer_();
+void TLoopTimer::Elapsed() noexcept {
+  // The loop and the system's timer procedure both call this: one error boundary for both.
+  ContainErrors(
+      [this] {
+        onTimer_();
+        return 0;
+      },
+      0, "the timer");
 }
 
 void TLoopTimer::StandIn(bool on) {
@@ -69,13 +75,7 @@ void CALLBACK TLoopTimer::StandInElapsed(HWND, UINT, UINT_PTR id, DWORD) {
   // Killed with its message already taken: nothing is due.
   if (it == standIns.end())
     return;
-  TLoopTimer* timer = *it;
-  ContainErrors(
-      [timer] {
-        timer->Elapsed();
-        return 0;
-      },
-      0, "the timer");
+  (*it)->Elapsed();
 }
 
 }  // namespace forms

@@ -32,8 +32,8 @@ class TLoopTimer {
   // For the loop. Null when the system gave no waitable timer: the stand-in then carries every
   // tick, as a plain window timer would.
   HANDLE WaitHandle() const { return waitable_.get(); }
-  // The loop saw the wait handle signalled.
-  void Elapsed();
+  // The loop saw the wait handle signalled. An error fails this tick only.
+  void Elapsed() noexcept;
   // Whether the stand-in carries the ticks; always true without a wait handle.
   void StandIn(bool on);
 
