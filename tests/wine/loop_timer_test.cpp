@@ -70,29 +70,46 @@ TEST_F(LoopTimerTest, TicksInOurLoop_AndInAPumpNotOursAfterward) {
   EXPECT_TRUE(testbed::WaitUntil([&] { return ticks_ >= ours + 3; }, 5s));
 }
 
+// Posted, the message is handed out by our loop; sent from another thread (as the shell sends the
+// tray icon's clicks), it runs inside our loop's look at the queue.
+struct Delivery {
+  const char* name;
+  void (*deliver)(HWND window);
+};
+const Delivery kDeliveries[] = {
+    {"posted", [](HWND window) { PostMessageW(window, kShowBoxMessage, 0, 0); }},
+    {"sent from another thread",
+     [](HWND window) {
+       std::thread([window] { SendNotifyMessageW(window, kShowBoxMessage, 0, 0); }).join();
+     }},
+};
+
 TEST_F(LoopTimerTest, TicksWhileTheSystemsModalLoopRunsInsideAMessage) {
-  BoxForm form(app_);
-  int inBox = 0;
-  bool closedByTicks = false;
-  forms::TLoopTimer timer(app_, kInterval, [&] {
-    if (!form.boxShown || ++inBox != 3)
-      return;
-    closedByTicks = true;
-    PostMessageW(FindWindowW(L"#32770", kBoxCaption), WM_COMMAND, IDOK, 0);
-  });
-  // Without ticks in the box nothing would close it: this does, so that the test ends.
-  std::atomic<bool> done = false;
-  std::thread watchdog([&] {
-    for (int i = 0; i < 100 && !done; ++i)
-      Sleep(100);
-    if (!done)
+  for (const Delivery& delivery : kDeliveries) {
+    SCOPED_TRACE(delivery.name);
+    BoxForm form(app_);
+    int inBox = 0;
+    bool closedByTicks = false;
+    forms::TLoopTimer timer(app_, kInterval, [&] {
+      if (!form.boxShown || ++inBox != 3)
+        return;
+      closedByTicks = true;
       PostMessageW(FindWindowW(L"#32770", kBoxCaption), WM_COMMAND, IDOK, 0);
-  });
-  PostMessageW(form.Handle(), kShowBoxMessage, 0, 0);
-  EXPECT_TRUE(RunUntil([&] { return form.boxEnded; }, 15s));
-  done = true;
-  watchdog.join();
-  EXPECT_TRUE(closedByTicks);
+    });
+    // Without ticks in the box nothing would close it: this does, so that the test ends.
+    std::atomic<bool> done = false;
+    std::thread watchdog([&] {
+      for (int i = 0; i < 100 && !done; ++i)
+        Sleep(100);
+      if (!done)
+        PostMessageW(FindWindowW(L"#32770", kBoxCaption), WM_COMMAND, IDOK, 0);
+    });
+    delivery.deliver(form.Handle());
+    EXPECT_TRUE(RunUntil([&] { return form.boxEnded; }, 15s));
+    done = true;
+    watchdog.join();
+    EXPECT_TRUE(closedByTicks);
+  }
 }
 
 }  // namespace

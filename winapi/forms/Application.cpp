@@ -78,10 +78,10 @@ bool TApplication::Step() {
   if (terminated_)
     return false;
   const std::vector<HANDLE>& handles = waitHandles_;
-  // Our wait sees the timers from here on.
-  StandIns(false);
   MSG msg;
   for (;;) {
+    // Our wait sees the timers from here on.
+    StandIns(false);
     // Input already seen but not taken counts too: the message just taken may have left more.
     const DWORD woke =
         MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), INFINITE,
@@ -94,14 +94,17 @@ bool TApplication::Step() {
         (*it)->Elapsed();
       return true;
     }
+    // From here on a modal loop that is not ours may run: inside the message handed out, and
+    // inside the look itself, which handles sent messages (the shell sends the tray icon's
+    // clicks, and the menu opens there) and window events.
+    StandIns(true);
     if (woke == WAIT_OBJECT_0 + handles.size()) {
-      // Sent messages and window events are handled inside the look and leave nothing to take.
+      // Those leave nothing to take.
       if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         break;
       continue;
     }
     // The wait failed: the stand-ins carry the timers, and the loop waits as a plain one.
-    StandIns(true);
     if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
       terminated_ = true;
       return false;
@@ -112,8 +115,6 @@ bool TApplication::Step() {
     terminated_ = true;
     return false;
   }
-  // A modal loop that is not ours may run inside the message.
-  StandIns(true);
   // Dialog keys are keyboard messages; everything else goes straight to its window without the
   // look-ups.
   if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {

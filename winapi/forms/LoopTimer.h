@@ -6,8 +6,9 @@
 // The loop sees the timer only while it waits. Whenever a message is being handled, a modal loop
 // that is not ours may run inside it (a menu, a message box, a window being dragged), and so
 // may a test's own pump; for that time a window timer of the same interval stands in and keeps
-// the ticks coming. The stand-in is set when the loop hands out a message and killed when the
-// loop waits again, so an idle tick costs neither.
+// the ticks coming. The stand-in is set when the loop wakes for a message (sent messages run
+// inside its look at the queue) and killed when the loop waits again, so an idle tick costs
+// neither.
 #pragma once
 
 #include <windows.h>
