@@ -1,7 +1,5 @@
 #include "winapi/forms/Application.h"
 
-#include <algorithm>
-
 #include "winapi/forms/Boundary.h"
 #include "winapi/forms/Form.h"
 #include "winapi/forms/LoopTimer.h"
@@ -87,11 +85,7 @@ bool TApplication::Step() {
         MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), INFINITE,
                                     QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woke < WAIT_OBJECT_0 + handles.size()) {
-      const HANDLE due = handles[woke - WAIT_OBJECT_0];
-      const auto it = std::find_if(loopTimers_.begin(), loopTimers_.end(),
-                                   [due](const TLoopTimer* t) { return t->WaitHandle() == due; });
-      if (it != loopTimers_.end())
-        (*it)->Elapsed();
+      waitTimers_[woke - WAIT_OBJECT_0]->Elapsed();
       return true;
     }
     // From here on a modal loop that is not ours may run: inside the message handed out, and
@@ -145,9 +139,12 @@ void TApplication::RemoveLoopTimer(TLoopTimer* timer) {
 
 void TApplication::WaitFor() {
   waitHandles_.clear();
+  waitTimers_.clear();
   for (TLoopTimer* timer : loopTimers_) {
-    if (timer->WaitHandle() != nullptr)
+    if (timer->WaitHandle() != nullptr) {
       waitHandles_.push_back(timer->WaitHandle());
+      waitTimers_.push_back(timer);
+    }
   }
 }
 

@@ -73,6 +73,8 @@ class TApplication {
   bool terminated_ = false;
   std::vector<TLoopTimer*> loopTimers_;
   std::vector<HANDLE> waitHandles_;
+  // The timer of each of those handles, in the same order.
+  std::vector<TLoopTimer*> waitTimers_;
 };
 
 }  // namespace forms
