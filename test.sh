@@ -32,6 +32,15 @@ setup_failed() {
 }
 
 scripts/deps.sh || setup_failed
+# A full disk shows up late and far from its cause (a test's list that cannot be written, a
+# wineboot that fails): say so first.
+mkdir -p "$BUILD_ROOT"
+free_mb=$(df -Pk "$BUILD_ROOT" | awk 'NR == 2 { print int($4 / 1024) }')
+if [[ -n $free_mb && $free_mb -lt 3072 ]]; then
+  echo "WARNING: only $free_mb MB are free for $BUILD_ROOT; a whole run keeps about 2.5 GB there (less what"
+  echo "  an earlier run left). If a step fails with \"No space left on device\", free some space (df -h) or"
+  echo "  set STUDYFENCE_BUILD_DIR to a folder on a larger disk."
+fi
 # Whether this host runs 32-bit programs decides the order of the builds (below).
 wine_env "$(build_dir win)"
 if [[ $WINE_RUNS_32BIT -eq 1 ]]; then
@@ -162,6 +171,8 @@ stop_everything() {
       [[ -d $root ]] && WINE_ROOT=${root%/} wine_stop
     done
   done
+  # A seed prefix whose boot was cut short.
+  [[ -d ${WINE_SEEDS:-} ]] && WINE_ROOT=$WINE_SEEDS wine_stop
 }
 trap stop_everything EXIT
 

@@ -9,7 +9,9 @@
 #   wine_display         a private Xvfb display, started once and reused (exports DISPLAY)
 #   wine_prefix [win64|win32]
 #                        the 64-bit prefix (WoW64 where 32-bit programs run, else one of its own
-#                        without it) or the WINEARCH=win32 one, booted once and reused
+#                        without it) or the WINEARCH=win32 one, made once and reused: a copy of
+#                        a seed prefix that is booted once for all builds and lanes beside ROOT
+#                        (in ROOT/../wine-seeds), which shares the seed's DLLs as hard links
 # STUDYFENCE_MONITORS=2 makes wine_display and wine_prefix give the two-monitor test bed instead:
 # a display that Wine reads as two monitors side by side, (0,0)-(1280,800) and (1280,0)-(2304,768),
 # and a prefix of its own (the wineserver keeps the monitor layout it first saw).
@@ -26,6 +28,8 @@ _wine_loader64=/usr/lib/wine/wine64
 wine_env() {
   local state=$1/wine${STUDYFENCE_WINE_LANE:+-$STUDYFENCE_WINE_LANE}
   WINE_ROOT=$(mkdir -p "$state" && cd "$state" && pwd)
+  # Beside the build folders, so that all builds and lanes boot each kind of prefix only once.
+  WINE_SEEDS=$(cd "$1/.." && pwd)/wine-seeds
   export WINEDEBUG=${WINEDEBUG:--all}
   # No Mono/Gecko download prompts (there is no network for them) and no desktop menu entries.
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -164,13 +168,82 @@ wine_prefix() {
   esac
   name+=$(_wine_monitors_suffix)
   export WINEPREFIX=$WINE_ROOT/prefix-$name
-  [[ -f $WINEPREFIX/.studyfence-ready ]] && return 0
-  # A half-made prefix from an interrupted boot is worth nothing; start it again.
+  _wine_ready "$WINEPREFIX" && return 0
+  # A half-made prefix from an interrupted copy is worth nothing, and one of another Wine would
+  # update the modules it shares in place; make it again.
   rm -rf "$WINEPREFIX"
-  echo "wine-env: creating the $name prefix (once)" >&2
-  local log=$WINE_ROOT/prefix-$name.log
+  _wine_seed "$name" || return 1
+  local seed=$WINE_SEEDS/prefix-$name
+  step_run "copying the Wine prefix $seed to $WINEPREFIX" \
+    "check the free space on $(dirname "$WINE_ROOT") (df -h); then delete $WINEPREFIX and run again" \
+    "$WINE_ROOT/prefix-$name.log" _wine_copy_prefix "$seed" "$WINEPREFIX" || return 1
+  _wine_stamp >"$WINEPREFIX/.studyfence-ready"
+}
+
+# A booted prefix holds some 1.3 GB of Wine's own DLLs, the same in every prefix: one made for
+# each test lane and build would fill a small disk. So each kind is booted once, as a seed that
+# the lanes' prefixes are copied from, and the copies share the seed's modules as hard links.
+# Wine never writes to those; what it does write (the registry, ini files) each copy has of its own.
+_wine_module_regex='\.(dll|exe|drv|nls|ocx|acm|sys|cpl|tlb|ds|vxd|com|ax|msstyles)$'
+
+# A prefix is ready once made in full, by the Wine installed now: Wine updates a prefix that an
+# earlier version made, and would rewrite the shared modules of every copy.
+_wine_stamp() {
+  stat -c '%Y %s' /usr/share/wine/wine.inf 2>/dev/null || echo none
+}
+
+_wine_ready() {  # prefix
+  [[ -f $1/.studyfence-ready && $(<"$1/.studyfence-ready") == "$(_wine_stamp)" ]]
+}
+
+_wine_copy_prefix() {  # seed, prefix
+  local tmp=$2.copying
+  rm -rf "$tmp"
+  cp -al "$1" "$tmp" || return 1
+  find "$tmp" -regextype posix-extended -type f -links +1 \
+    ! \( -path "$tmp/drive_c/windows/*" -iregex ".*$_wine_module_regex" \) -print0 | xargs -0r -n 200 sh -c 'for f; do cp -p "$f" "$f.own" && mv -f "$f.own" "$f" || exit 1; done' sh ||
+    return 1
+  mv "$tmp" "$2"
+}
+
+# The seeds are booted one at a time, so that the disk never holds more than one seed whose
+# modules are not yet shared with the others'.
+_wine_seed() {  # name
+  local name=$1 seed=$WINE_SEEDS/prefix-$1
+  _wine_ready "$seed" && return 0
+  mkdir -p "$WINE_SEEDS"
+  local lock
+  exec {lock}>"$WINE_SEEDS/.lock"
+  flock "$lock"
+  if ! _wine_ready "$seed"; then
+    # An interrupted boot leaves a prefix worth nothing; boot it again.
+    rm -rf "$seed"
+    echo "wine-env: creating the $name prefix (once)" >&2
+    # The servers that the boot starts must not inherit the lock: they live on after it.
+    if ! (WINEPREFIX=$seed && _wine_boot "$name" "$WINE_SEEDS/prefix-$name.log" {lock}>&-); then
+      exec {lock}>&-
+      return 1
+    fi
+    local ready=() s
+    for s in "$WINE_SEEDS"/prefix-*/; do
+      _wine_ready "$s" && ready+=("$s/drive_c/windows")
+    done
+    if ! step_run "sharing the DLLs of the Wine prefix $seed with the other prefixes" \
+      "check that util-linux's hardlink is installed; then delete $seed and run again" \
+      "$WINE_SEEDS/prefix-$name.log.shared" hardlink --content --maximize --quiet --include "$_wine_module_regex" \
+      "$seed/drive_c/windows" "${ready[@]}"; then
+      exec {lock}>&-
+      return 1
+    fi
+    _wine_stamp >"$seed/.studyfence-ready"
+  fi
+  exec {lock}>&-
+}
+
+_wine_boot() {  # name, log
+  local name=$1 log=$2
   step_run "creating the Wine prefix $WINEPREFIX" \
-    "run scripts/deps.sh to check that Wine is installed; then delete $WINEPREFIX and run again" \
+    "run scripts/deps.sh to check that Wine is installed; check the free space (df -h); then delete $WINEPREFIX and run again" \
     "$log" wineboot -i || return 1
   # wineboot returns while the prefix's set-up still runs in other processes that write the system
   # DLLs: a program started meanwhile can load a half-written one (seen under load: reg.exe aborting
@@ -186,15 +259,15 @@ wine_prefix() {
   done
   # Monitors from Xinerama, which sees the display's XRandR monitors; Wine's XRandR path sees the
   # one CRTC that Xvfb has.
-  if [[ -n $(_wine_monitors_suffix) ]]; then
+  if [[ $name == *-two ]]; then
     step_run "letting $WINEPREFIX take its monitors from Xinerama" \
       "delete $WINEPREFIX and run again" "$log.monitors" \
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f || return 1
     # The running wineserver keeps the one monitor it saw while booting.
     wineserver -k
   fi
+  # The seed is copied once its wineserver has ended, with the registry on disk.
   wineserver -w
-  touch "$WINEPREFIX/.studyfence-ready"
 }
 
 wine_keep_server() {
