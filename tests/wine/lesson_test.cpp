@@ -145,7 +145,15 @@ TEST_F(LessonTest, FreeBeforeTheLesson_OpenedAndPinnedAtItsStart_ReleasedAtItsEn
     }
     return false;
   })) << "not pinned in the lesson";
-  EXPECT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; })) << "not put away";
+  // The guard puts away the window in front. Restored by the last look above just as the meeting
+  // window took the front, it would wait behind that window, out of sight: the child clicks it.
+  EXPECT_TRUE(WaitUntil([&] {
+    if (IsIconic(window))
+      return true;
+    if (GetForegroundWindow() != window)
+      SetForegroundWindow(window);
+    return false;
+  })) << "not put away";
   EXPECT_TRUE(HintIs(L"StudyFence"));
 
   // Pinned to the end of the lesson, then let go, the program still there with its icon.
