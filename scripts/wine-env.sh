@@ -85,9 +85,21 @@ _wine_monitors_suffix() {
   if [[ ${STUDYFENCE_MONITORS:-1} == 2 ]]; then echo -two; fi
 }
 
+# A server that is up can still refuse one connection, as when it resets after its last client
+# left (seen under load: a display that had just answered failed the next look). So it is asked
+# again for a while before it counts as gone: a lane that then started a second display would
+# leave its later tests on another one than its first.
 _xvfb_alive() {  # suffix
-  [[ -f $WINE_ROOT/xvfb$1.pid ]] && kill -0 "$(cat "$WINE_ROOT/xvfb$1.pid")" 2>/dev/null &&
-    xdpyinfo -display "$(cat "$WINE_ROOT/display$1")" >/dev/null 2>&1
+  [[ -f $WINE_ROOT/xvfb$1.pid && -f $WINE_ROOT/display$1 ]] || return 1
+  local pid display i
+  pid=$(cat "$WINE_ROOT/xvfb$1.pid")
+  display=$(cat "$WINE_ROOT/display$1")
+  for i in $(seq 30); do
+    kill -0 "$pid" 2>/dev/null || return 1
+    xdpyinfo -display "$display" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # Two XRandR monitors on one Xvfb screen. -noreset keeps them: without it they vanish when xrandr
@@ -109,31 +121,41 @@ wine_display() {
     local lock
     exec {lock}>"${TMPDIR:-/tmp}/studyfence-display.lock"
     flock "$lock"
-    local n
+    local n up=0
     for n in $(seq 90 140); do
       [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
       # The server must not inherit the lock, or it would hold it for as long as it runs.
       Xvfb ":$n" -screen 0 "$geometry" "${extra[@]}" -nolisten tcp >"$WINE_ROOT/xvfb$sfx.log" 2>&1 {lock}>&- &
-      echo $! >"$WINE_ROOT/xvfb$sfx.pid"
+      local pid=$!
+      echo "$pid" >"$WINE_ROOT/xvfb$sfx.pid"
       echo ":$n" >"$WINE_ROOT/display$sfx"
+      # Slow to come up on a busy host; one that ends has lost its number to a server started
+      # without this lock, and one that never answers is given up.
       local i
-      for i in $(seq 50); do
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-        kill -0 "$(cat "$WINE_ROOT/xvfb$sfx.pid")" 2>/dev/null || break
+      for i in $(seq 200); do
+        kill -0 "$pid" 2>/dev/null || break
+        if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+          up=1
+          break
+        fi
         sleep 0.1
       done
-      if _xvfb_alive "$sfx" && [[ -n $sfx ]] && ! _xvfb_two_monitors ":$n" >>"$WINE_ROOT/xvfb$sfx.log" 2>&1; then
-        kill "$(cat "$WINE_ROOT/xvfb$sfx.pid")" 2>/dev/null
+      if [[ $up -ne 1 ]]; then
+        kill "$pid" 2>/dev/null
+        continue
+      fi
+      if [[ -n $sfx ]] && ! _xvfb_two_monitors ":$n" >>"$WINE_ROOT/xvfb$sfx.log" 2>&1; then
+        kill "$pid" 2>/dev/null
         exec {lock}>&-
         step_failed "giving the private X display two monitors" \
           "check that xrandr is installed (package x11-xserver-utils, scripts/deps.sh)" \
           1 "$WINE_ROOT/xvfb$sfx.log" "xrandr --setmonitor LEFT 1280/339x800/212+0+0 screen"
         return 1
       fi
-      _xvfb_alive "$sfx" && break
+      break
     done
     exec {lock}>&-
-    if ! _xvfb_alive "$sfx"; then
+    if [[ $up -ne 1 ]]; then
       step_failed "starting a private X display for Wine" \
         "check that Xvfb and xdpyinfo are installed (scripts/deps.sh) and that displays :90 to :140 are not all taken" \
         1 "$WINE_ROOT/xvfb$sfx.log" "Xvfb :N -screen 0 $geometry ${extra[*]} -nolisten tcp"
