@@ -10,43 +10,33 @@
 #include <string>
 
 #include "fakes/FakeFileSecurity.h"
+#include "fakes/WindowsAccess.h"
 
 namespace {
 
+using fakes::Allow;
+using fakes::Deny;
 using fakes::FakeFileSecurity;
+using fakes::InheritOnly;
+using fakes::kAllApplicationPackages;
+using fakes::kAuthenticatedUsers;
+using fakes::kChild;
+using fakes::kEveryone;
+using fakes::kFullControl;
+using fakes::kGenericReadExecute;
+using fakes::kModify;
+using fakes::kParent;
+using fakes::kReadExecute;
+using fakes::kUsers;
 using settings::CheckedObject;
 using settings::ProtectionFault;
-using winapi::AccessEntry;
 using winapi::AceKind;
 using winapi::ObjectSecurity;
 
-// Access masks as Windows shows them in a file's security tab.
-constexpr unsigned long kFullControl = 0x1F01FF;
-constexpr unsigned long kModify = 0x1301BF;
-constexpr unsigned long kReadExecute = 0x1200A9;
-constexpr unsigned long kGenericReadExecute = 0xA0000000;  // GENERIC_READ | GENERIC_EXECUTE
 constexpr long kAccessDenied = 5;
-
-constexpr wchar_t kUsers[] = L"S-1-5-32-545";
-constexpr wchar_t kAuthenticatedUsers[] = L"S-1-5-11";
-constexpr wchar_t kEveryone[] = L"S-1-1-0";
-constexpr wchar_t kAllApplicationPackages[] = L"S-1-15-2-1";
-// A child's standard account and a parent's account in Administrators.
-constexpr wchar_t kChild[] = L"S-1-5-21-1004336348-1177238915-682003330-1001";
-constexpr wchar_t kParent[] = L"S-1-5-21-1004336348-1177238915-682003330-1000";
 
 constexpr wchar_t kExe[] = L"C:\\Program Files\\StudyFence\\StudyFence.exe";
 constexpr wchar_t kFolder[] = L"C:\\Program Files\\StudyFence";
-
-AccessEntry Allow(const std::wstring& sid, unsigned long mask) {
-  return {AceKind::Allow, mask, sid, false};
-}
-AccessEntry InheritOnly(const std::wstring& sid, unsigned long mask) {
-  return {AceKind::Allow, mask, sid, true};
-}
-AccessEntry Deny(const std::wstring& sid, unsigned long mask) {
-  return {AceKind::Deny, mask, sid, false};
-}
 
 // A folder the installer made in Program Files, with what it inherits from there.
 ObjectSecurity ProgramFilesFolder() {
