@@ -60,7 +60,7 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app, const GuardStart& start,
                              record::PendingErrors* errors)
     : forms::Form(app),
       meetingProgram_(settings_, app.WindowManager(), system_),
-      windowOwners_(app.WindowManager(), settings_, OwnPrograms(system_)),
+      windowOwners_(app.WindowManager(), settings_, OwnPrograms(system_), &files_),
       enforcer_(app.WindowManager()),
       ticks_([this] { Tick(); },
              [this] { return PostMessageW(Handle(), kEventTickMessage, 0, 0) != FALSE; }),

@@ -1,6 +1,7 @@
 #include "guardian/WindowOwners.h"
 
 #include "guardian/ProgramFolder.h"
+#include "settings/ProtectedFolder.h"
 
 namespace guardian {
 
@@ -15,7 +16,16 @@ Owner WindowOwners::OwnerOf(winapi::Hwnd window) {
 
 bool WindowOwners::IsWindowsProgram(winapi::Hwnd window) {
   const unsigned long process = wm_.WindowProcessId(window);
-  return process != 0 && AnswerFor(window, process).windowsProgram;
+  if (process == 0)
+    return false;
+  Answer& answer = AnswerFor(window, process);
+  if (!answer.windowsProgram) {
+    answer.windowsProgram = !programs_.windowsFolder.empty() &&
+                            LiesIn(answer.image, programs_.windowsFolder) &&
+                            (files_ == nullptr ||
+                             settings::CheckProtectedLocation(*files_, answer.image).IsProtected());
+  }
+  return *answer.windowsProgram;
 }
 
 std::wstring WindowOwners::ProgramNameOf(winapi::Hwnd window) {
@@ -26,7 +36,7 @@ std::wstring WindowOwners::ProgramNameOf(winapi::Hwnd window) {
   return image.substr(image.find_last_of(L"\\/") + 1);
 }
 
-const WindowOwners::Answer& WindowOwners::AnswerFor(winapi::Hwnd window, unsigned long process) {
+WindowOwners::Answer& WindowOwners::AnswerFor(winapi::Hwnd window, unsigned long process) {
   if (last_ && last_->window == window && last_->process == process &&
       last_->meetingPath == settings_.MeetingPath() &&
       last_->allowed == settings_.AllowedPrograms()) {
@@ -47,10 +57,7 @@ const WindowOwners::Answer& WindowOwners::AnswerFor(winapi::Hwnd window, unsigne
         owner = Owner::Allowed;
     }
   }
-  const bool windowsProgram =
-      !programs_.windowsFolder.empty() && LiesIn(image, programs_.windowsFolder);
-  last_ =
-      Answer{window, process, meeting, settings_.AllowedPrograms(), image, owner, windowsProgram};
+  last_ = Answer{window, process, meeting, settings_.AllowedPrograms(), image, owner, {}};
   return *last_;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/Settings.h"
+#include "winapi/FileSecurity.h"
 #include "winapi/WindowManager.h"
 
 namespace guardian {
@@ -24,17 +25,22 @@ enum class Owner {
 struct Programs {
   unsigned long ownProcess = 0;
   std::wstring ownPath;
-  std::wstring windowsFolder;  // where only administrators can put a program
+  // Windows' own programs lie here, but so do folders that every account may write (Tasks, Temp,
+  // the printer drivers' colour folder): the program's file and folder are asked as well.
+  std::wstring windowsFolder;
 };
 
 class WindowOwners {
  public:
-  WindowOwners(winapi::WindowManager& wm, const settings::Settings& settings, Programs programs)
-      : wm_(wm), settings_(settings), programs_(std::move(programs)) {}
+  // Without files, the Windows folder alone decides: for tests of what is not about it.
+  WindowOwners(winapi::WindowManager& wm, const settings::Settings& settings, Programs programs,
+               winapi::FileSecurity* files = nullptr)
+      : wm_(wm), settings_(settings), programs_(std::move(programs)), files_(files) {}
 
   Owner OwnerOf(winapi::Hwnd window);
-  // The window's program lies in the Windows folder: the shell's and the input methods' windows
-  // are recognised by their class only together with this.
+  // The window's program lies in the Windows folder, where only administrators could have put
+  // it: the shell's and the input methods' windows are recognised by their class only together
+  // with this.
   bool IsWindowsProgram(winapi::Hwnd window);
   // The file name of the window's program ("notepad.exe"), for the record; empty when unknown.
   std::wstring ProgramNameOf(winapi::Hwnd window);
@@ -47,13 +53,15 @@ class WindowOwners {
     std::vector<std::wstring> allowed;
     std::wstring image;
     Owner owner;
-    bool windowsProgram;
+    // Asked only when a window's class needs it: reading a file's security takes system calls.
+    std::optional<bool> windowsProgram;
   };
-  const Answer& AnswerFor(winapi::Hwnd window, unsigned long process);
+  Answer& AnswerFor(winapi::Hwnd window, unsigned long process);
 
   winapi::WindowManager& wm_;
   const settings::Settings& settings_;
   Programs programs_;
+  winapi::FileSecurity* files_;
   // The last answer, asked again only for another window or process or other settings: the
   // window in front is asked about on every tick, and a process's image takes three system calls.
   std::optional<Answer> last_;

@@ -9,6 +9,8 @@
 
 #include "fakes/FakeCalendar.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeFileSecurity.h"
+#include "fakes/WindowsAccess.h"
 #include "fakes/FakeRegistry.h"
 #include "fakes/FakeSystemApi.h"
 #include "fakes/FakeVirtualDesktops.h"
@@ -1328,6 +1330,123 @@ const FrontCase kFrontCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrontTickTest, testing::ValuesIn(kFrontCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The shell's and the input methods' classes count only from a program that no account but an
+// administrator's could have put where it is. The Windows folder holds folders that every account
+// may write, and a child can start a program from there; descriptors as Windows has them.
+namespace windows_folder {
+
+using fakes::Allow;
+using fakes::InheritOnly;
+using fakes::kAuthenticatedUsers;
+using fakes::kChild;
+using fakes::kFullControl;
+using fakes::kModify;
+using fakes::kReadExecute;
+using fakes::kUsers;
+using winapi::ObjectSecurity;
+
+const ObjectSecurity kWindowsFolder{
+    winapi::kSidTrustedInstaller,
+    true,
+    {Allow(winapi::kSidTrustedInstaller, kFullControl), Allow(winapi::kSidSystem, kModify),
+     Allow(winapi::kSidAdministrators, kModify), Allow(kUsers, kReadExecute),
+     InheritOnly(winapi::kSidCreatorOwner, winapi::kGenericAll)}};
+const ObjectSecurity kWindowsFile{
+    winapi::kSidTrustedInstaller,
+    true,
+    {Allow(winapi::kSidTrustedInstaller, kFullControl), Allow(winapi::kSidSystem, kReadExecute),
+     Allow(winapi::kSidAdministrators, kReadExecute), Allow(kUsers, kReadExecute)}};
+// C:\Windows\Tasks: any signed-in account may add a file.
+const ObjectSecurity kTasksFolder{
+    winapi::kSidSystem,
+    true,
+    {Allow(winapi::kSidSystem, kFullControl), Allow(winapi::kSidAdministrators, kFullControl),
+     Allow(kAuthenticatedUsers, kReadExecute | winapi::kFileWriteData),
+     InheritOnly(winapi::kSidCreatorOwner, winapi::kGenericAll)}};
+// The printer drivers' colour folder: Users may add files and folders.
+const ObjectSecurity kColorFolder{
+    winapi::kSidTrustedInstaller,
+    true,
+    {Allow(winapi::kSidTrustedInstaller, kFullControl), Allow(winapi::kSidSystem, kFullControl),
+     Allow(winapi::kSidAdministrators, kFullControl),
+     Allow(kUsers, kReadExecute | winapi::kFileWriteData | winapi::kFileAppendData)}};
+const ObjectSecurity kChildsFile{
+    kChild,
+    true,
+    {Allow(kChild, kFullControl), Allow(winapi::kSidSystem, kFullControl),
+     Allow(winapi::kSidAdministrators, kFullControl)}};
+
+struct Case {
+  const char* name;
+  const wchar_t* program;
+  std::vector<std::pair<std::wstring, ObjectSecurity>> objects;
+  bool unreadable;
+  bool windowsOwn;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const Case kCases[] = {
+    {"ShellInTheWindowsFolder",
+     L"C:\\Windows\\explorer.exe",
+     {{L"C:\\Windows\\explorer.exe", kWindowsFile}, {L"C:\\Windows", kWindowsFolder}},
+     false,
+     true},
+    {"ChildsProgramInTasks",
+     L"C:\\Windows\\Tasks\\game.exe",
+     {{L"C:\\Windows\\Tasks\\game.exe", kChildsFile}, {L"C:\\Windows\\Tasks", kTasksFolder}},
+     false,
+     false},
+    // The file is safe, but any account could replace it.
+    {"AdministratorsFileInAFolderUsersWrite",
+     L"C:\\Windows\\System32\\spool\\drivers\\color\\game.exe",
+     {{L"C:\\Windows\\System32\\spool\\drivers\\color\\game.exe", kWindowsFile},
+      {L"C:\\Windows\\System32\\spool\\drivers\\color", kColorFolder}},
+     false,
+     false},
+    {"SecurityUnreadable", L"C:\\Windows\\explorer.exe", {}, true, false},
+};
+
+class WindowsFolderTickTest : public testing::TestWithParam<Case> {};
+
+TEST_P(WindowsFolderTickTest,
+       ShellAndInputMethodClassesCountOnlyFromAFolderOnlyAdministratorsWrite) {
+  for (const wchar_t* className :
+       {L"Shell_TrayWnd", L"NotifyIconOverflowWindow", L"OSKMainClass"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(className)));
+    LockDesk d;
+    fakes::FakeFileSecurity files;
+    for (const auto& [path, security] : GetParam().objects)
+      files.objects[path] = security;
+    if (GetParam().unreadable)
+      files.readErrors[GetParam().program] = 5;
+    guardian::WindowOwners owners{
+        d.wm,
+        d.inForce,
+        {fakes::FakeWindowManager::kOwnProcess, kGuardExe, L"C:\\Windows"},
+        &files};
+    d.enforcer.AttachWindowOwners(&owners);
+    d.meeting = d.AddMeetingOfProgram();
+    d.inForce.SaveMeetingPath(kMeetingExe);
+    // The shell's taskbar gone, as when the child ended it: the window is a candidate for it.
+    d.wm.Remove(d.tray);
+    d.wm.foreground = WindowOf(d, GetParam().program, className);
+    d.wm.log.clear();
+    d.enforcer.EnforceTick();
+    const std::vector<std::string> leftAlone{kNoCovers};
+    const std::vector<std::string> putAway{kRaiseMeeting, kNoCovers,
+                                           "PostMessage window SC_MINIMIZE", kMeetingToFront};
+    EXPECT_EQ(d.wm.log, GetParam().windowsOwn ? leftAlone : putAway);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowsFolderTickTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace windows_folder
 
 // A maximise request activates the window: while the meeting program's chat is in front it would
 // take the chat out of use, so the meeting window is maximised once the chat has left the front.
