@@ -36,6 +36,10 @@ class Covers {
                      AboveCovers mayStayAbove) = 0;
   // The cover windows there are now, to bring to the virtual desktop in view.
   virtual std::vector<winapi::Hwnd> Windows() const = 0;
+  // Whether the window is one of the covers there are now.
+  virtual bool IsCover(winapi::Hwnd window) const = 0;
+  // The first cover (the primary monitor's while the screens are locked); null when there is none.
+  virtual winapi::Hwnd FirstCover() const = 0;
 
  protected:
   ~Covers() = default;

@@ -1,9 +1,12 @@
 #include "guardian/Enforcer.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "guardian/CoverLayout.h"
+#include "guardian/RecordTexts.h"
 #include "guardian/TakeForeground.h"
+#include "winapi/Calendar.h"
 
 namespace guardian {
 
@@ -93,8 +96,11 @@ void Enforcer::EnforceTick() {
     wm_.SetWindowPos(PromptWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
   }
   // A closed meeting window with the lock off leaves the PC free.
-  if (meeting == MeetingWindow::Present)
+  if (meeting == MeetingWindow::Present) {
     PutAway(front, /*toMeetingWindow=*/true);
+    PutAwayWindowsAbove(/*aboveMeeting=*/true);
+    TakeOutForeignChildren();
+  }
 }
 
 bool Enforcer::ParentWorksAboveSetup() {
@@ -107,8 +113,32 @@ bool Enforcer::ParentWorksAboveSetup() {
 void Enforcer::FreeThePc() {
   if (!freed_ && hwndFind != nullptr)
     wm_.SetWindowPos(hwndFind, winapi::kHwndNoTopmost, 0, 0, 0, 0, kForeignZOrderFlags);
+  if (!freed_)
+    ShowHiddenWindows();
   freed_ = true;
   Uncover();
+}
+
+void Enforcer::ShowHiddenWindows() {
+  // Without the activation: whatever the child had in front stays there.
+  for (Hwnd window : hidden_) {
+    if (wm_.IsWindow(window))
+      wm_.ShowWindowAsync(window, winapi::kSwShowNa);
+  }
+  hidden_.clear();
+}
+
+void Enforcer::RememberHidden(Hwnd window) {
+  if (std::find(hidden_.begin(), hidden_.end(), window) != hidden_.end())
+    return;
+  // The oldest makes room: a window that hid so long ago is most likely gone.
+  if (hidden_.size() == kHiddenKept)
+    hidden_.erase(hidden_.begin());
+  hidden_.push_back(window);
+}
+
+std::uint64_t Enforcer::NowMs() {
+  return clock_ != nullptr ? clock_->Now() / winapi::kFileTimePerMs : 0;
 }
 
 bool Enforcer::Guarding() const {
@@ -118,18 +148,132 @@ bool Enforcer::Guarding() const {
 void Enforcer::PutAway(Front front, bool toMeetingWindow) {
   if (!Guarding())
     return;
-  if (Minimized(front)) {
-    // The owner goes with its dialogs; minimised alone, an owned window would leave it in front.
-    Note(record::Kind::ProgramMinimised,
-         owners_ != nullptr ? owners_->ProgramNameOf(foreHwnd) : L"");
-    const winapi::Hwnd root = wm_.RootOwner(foreHwnd);
-    wm_.PostMessageW(root != nullptr ? root : foreHwnd, winapi::kWmSysCommand, winapi::kScMinimize,
-                     0);
-  }
+  if (Minimized(front))
+    PutAwayWindow(foreHwnd, front);
   // A window that refuses to be minimised stays behind the raised meeting window, without the
   // keyboard.
   if (toMeetingWindow && LosesForeground(front))
     TakeForeground(wm_, hwndFind);
+}
+
+void Enforcer::PutAwayWindow(Hwnd window, Front kind) {
+  const unsigned long process = wm_.WindowProcessId(window);
+  if (process == 0)
+    return;  // gone already
+  const PutAwayStep step = fights_.PutAway(process, NowMs());
+  if (step == PutAwayStep::End && EndProgram(window, process))
+    return;
+  if (kind == Front::TaskManager) {
+    Note(record::Kind::TaskManagerMinimised);
+  } else {
+    Note(record::Kind::ProgramMinimised, owners_ != nullptr ? owners_->ProgramNameOf(window) : L"");
+  }
+  // The owner goes with its dialogs; minimised alone, an owned window would leave it in front.
+  const Hwnd root = wm_.RootOwner(window);
+  wm_.PostMessageW(root != nullptr ? root : window, winapi::kWmSysCommand, winapi::kScMinimize, 0);
+  if (step == PutAwayStep::Minimise)
+    return;
+  // Back again, or still there since the last time: a window that will not be minimised (or
+  // shows itself again at once) leaves the always-on-top group and the screen.
+  wm_.SetWindowPos(window, winapi::kHwndNoTopmost, 0, 0, 0, 0,
+                   kForeignZOrderFlags | winapi::kSwpNoActivate);
+  wm_.ShowWindowAsync(window, winapi::kSwHide);
+  RememberHidden(window);
+}
+
+bool Enforcer::EndProgram(Hwnd window, unsigned long process) {
+  // Never Windows' own programs: ending the shell or a part of the system would take the PC down
+  // with it. Their windows are put away all the same.
+  if (processes_ == nullptr || owners_ == nullptr || owners_->IsWindowsProgram(window))
+    return false;
+  const std::wstring name = owners_->ProgramNameOf(window);
+  if (!processes_->End(process))
+    return false;
+  fights_.Forget(process);
+  Note(record::Kind::ProgramEnded, name);
+  return true;
+}
+
+void Enforcer::PutAwayWindowsAbove(bool aboveMeeting) {
+  if (!Guarding())
+    return;
+  // Only the always-on-top group can lie above the pinned meeting window and the covers, and it is
+  // at the top of the z-order: the look goes down from the top and ends with the group, or once
+  // it has passed the meeting window and every cover.
+  bool meetingLeft = aboveMeeting && hwndFind != nullptr;
+  int coversLeft = covers_ != nullptr ? coversShown_ : 0;
+  if (!meetingLeft && coversLeft == 0)
+    return;
+  for (Hwnd window = wm_.TopWindow(); window != nullptr; window = wm_.WindowBelow(window)) {
+    if (meetingLeft && window == hwndFind) {
+      meetingLeft = false;
+      if (coversLeft == 0)
+        return;
+      continue;
+    }
+    if (coversLeft > 0 && covers_->IsCover(window)) {
+      if (--coversLeft == 0 && !meetingLeft)
+        return;
+      continue;
+    }
+    // The taskbar, kept above the covers; its own rules decide it otherwise.
+    if (window == TrayWnd || window == foreHwnd)
+      continue;
+    const winapi::WindowStyle style = wm_.StyleOf(window);
+    if (!style.topmost)
+      return;
+    if (!style.visible || style.minimized)
+      continue;
+    const Front kind = KindOf(window);
+    if (Minimized(kind) || kind == Front::TaskManager)
+      PutAwayWindow(window, kind);
+  }
+}
+
+void Enforcer::TakeOutForeignChildren() {
+  if (!Guarding())
+    return;
+  if (childrenOf_ != hwndFind) {
+    childrenOf_ = hwndFind;
+    meetingProcess_ = wm_.WindowProcessId(hwndFind);
+    knownChildren_.clear();
+    childrenTick_ = kNoTick;
+  }
+  if (!parentChanged_ && childrenTick_ != kNoTick && ticks_ - childrenTick_ < kChildrenAskedEvery)
+    return;
+  parentChanged_ = false;
+  childrenTick_ = ticks_;
+  wm_.ChildWindows(hwndFind, children_);
+  takenOutFrom_.clear();
+  // The windows known to be the meeting program's are not asked about again: only new ones are.
+  auto kept = children_.begin();
+  for (Hwnd child : children_) {
+    if (std::binary_search(knownChildren_.begin(), knownChildren_.end(), child)) {
+      *kept++ = child;
+      continue;
+    }
+    const unsigned long process = wm_.WindowProcessId(child);
+    if (process == 0)
+      continue;  // gone since the list was made
+    // The meeting program may show windows of its other processes inside its own.
+    if (process == meetingProcess_ || (owners_ != nullptr && owners_->IsMeetingProgram(child))) {
+      *kept++ = child;
+      continue;
+    }
+    // The windows inside the one taken out go with it.
+    if (std::find(takenOutFrom_.begin(), takenOutFrom_.end(), process) != takenOutFrom_.end())
+      continue;
+    takenOutFrom_.push_back(process);
+    const std::wstring name = owners_ != nullptr ? owners_->ProgramNameOf(child) : L"";
+    Note(record::Kind::Tampering, std::wstring(kForeignWindowInMeeting) + name);
+    wm_.TakeOut(child);
+    RememberHidden(child);
+    if (fights_.PutAway(process, NowMs()) == PutAwayStep::End)
+      EndProgram(child, process);
+  }
+  children_.erase(kept, children_.end());
+  std::sort(children_.begin(), children_.end());
+  knownChildren_.swap(children_);
 }
 
 void Enforcer::LockScreens(LockReason reason) {
@@ -149,8 +293,12 @@ void Enforcer::LockScreens(LockReason reason) {
   if (PromptShowing()) {
     wm_.SetWindowPos(PromptWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
   }
-  // No meeting window in view to take the keyboard: the covers never take it.
   PutAway(front, /*toMeetingWindow=*/false);
+  PutAwayWindowsAbove(/*aboveMeeting=*/false);
+  // No meeting window in view to take the keyboard: a cover takes it, and gives it to nobody, so
+  // that no window left there (one that will not be minimised, say) keeps it.
+  if (Guarding() && LosesForeground(front) && covers_ != nullptr)
+    TakeForeground(wm_, covers_->FirstCover());
 }
 
 MeetingWindow Enforcer::MeetingWindowState() {
@@ -250,11 +398,18 @@ bool Enforcer::MinimizeTaskManagerInFront() {
   if (foreHwnd == nullptr || foreHwnd == hwndFind || foreHwnd == SetupWindow() ||
       foreHwnd == PromptWindow())
     return false;
+  // Every window of its class is looked at, not the first one found: a hidden one made first by
+  // any program would otherwise leave the real one in front alone.
+  // Found: the one in front, else the first one.
   taskHwnd = wm_.FindWindowW(kTaskManagerClass, nullptr);
-  if (taskHwnd != nullptr && taskHwnd == foreHwnd) {
-    wm_.PostMessageW(taskHwnd, winapi::kWmSysCommand, winapi::kScMinimize, 0);
-    Note(record::Kind::TaskManagerMinimised);
-    return true;
+  for (Hwnd window = taskHwnd; window != nullptr;
+       window = wm_.FindWindowExW(nullptr, window, kTaskManagerClass, nullptr)) {
+    if (window == foreHwnd) {
+      taskHwnd = window;
+      wm_.PostMessageW(taskHwnd, winapi::kWmSysCommand, winapi::kScMinimize, 0);
+      Note(record::Kind::TaskManagerMinimised);
+      return true;
+    }
   }
   return false;
 }
@@ -299,18 +454,22 @@ Front Enforcer::Classify() {
     return Front::Shell;
   if (foreHwnd == nullptr)
     return Front::Nothing;
-  if (foreHwnd == hwndFind)
+  return KindOf(foreHwnd);
+}
+
+Front Enforcer::KindOf(Hwnd window) {
+  if (window == hwndFind)
     return Front::MeetingWindow;
-  if (foreHwnd == PromptWindow() || foreHwnd == SetupWindow())
+  if (window == PromptWindow() || window == SetupWindow())
     return Front::Dialog;
   RefreshTrayWnd();
-  if (foreHwnd == TrayWnd)
+  if (window == TrayWnd)
     return Front::Shell;
   wchar_t className[winapi::kClassNameMax + 1] = {};
-  wm_.GetClassNameW(foreHwnd, className, winapi::kClassNameMax);
+  wm_.GetClassNameW(window, className, winapi::kClassNameMax);
   const auto is = [&](const wchar_t* name) { return std::wcscmp(className, name) == 0; };
   // Any program can give its window one of these classes: only Windows' own count.
-  const auto windows = [&] { return owners_ == nullptr || owners_->IsWindowsProgram(foreHwnd); };
+  const auto windows = [&] { return owners_ == nullptr || owners_->IsWindowsProgram(window); };
   if (is(kTaskManagerClass))
     return Front::TaskManager;
   if ((is(kOverflowClass) || is(kWineTrayClass)) && windows())
@@ -325,7 +484,7 @@ Front Enforcer::Classify() {
   }
   if (owners_ == nullptr)
     return Front::Other;
-  switch (owners_->OwnerOf(foreHwnd)) {
+  switch (owners_->OwnerOf(window)) {
     case Owner::ThisProcess:
       return Front::OwnWindow;
     case Owner::ThisProgram:
@@ -404,6 +563,7 @@ void Enforcer::GuardCovers(bool raise, bool zOrderKept) {
 void Enforcer::PlaceCovers(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise,
                            bool trayOnTop) {
   const bool raised = covers_->Place(rects, notice, raise, {TrayWnd, trayOnTop});
+  coversShown_ = rects.size();
   if (DesktopsAvailable())
     BringToDesktopInView(covers_->Windows());
   // A cover may span the taskbar's monitor, the taskbar too: the taskbar goes back above the
@@ -421,6 +581,7 @@ void Enforcer::Note(record::Kind kind, std::wstring detail, std::uint32_t number
 
 void Enforcer::Uncover() {
   coveredMonitors_ = 0;
+  coversShown_ = 0;
   if (covers_ != nullptr)
     covers_->Place({}, {}, false, {});
 }

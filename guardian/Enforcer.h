@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guardian/Covers.h"
+#include "guardian/FightBack.h"
 #include "guardian/FrontWindow.h"
 #include "guardian/GuardedDialog.h"
 #include "guardian/LockDecision.h"
@@ -15,6 +16,8 @@
 #include "guardian/WindowOwners.h"
 #include "record/Recorder.h"
 #include "settings/Settings.h"
+#include "winapi/Clock.h"
+#include "winapi/Processes.h"
 #include "winapi/VirtualDesktops.h"
 #include "winapi/WindowManager.h"
 
@@ -42,6 +45,11 @@ inline constexpr long kBottomAllowance = 100;
 // The monitor layout is asked again after a display change, and at the latest after this many
 // ticks (5 s), should the change's message be lost: a new monitor is covered all the same.
 inline constexpr std::uint64_t kMonitorsAskedEvery = 25;
+// What lies inside the meeting window is asked again after this many ticks (1 s), and at once when
+// a window is put into another: the system does not always say so.
+inline constexpr std::uint64_t kChildrenAskedEvery = 5;
+// At most this many windows hidden for being in the way are remembered, to show them again.
+inline constexpr std::size_t kHiddenKept = 64;
 
 // Asynchronous on the meeting window: a hung meeting program must not freeze the guard, the tray
 // menu and the dialogs.
@@ -70,6 +78,11 @@ class Enforcer {
   // Told what the guard does against the child, for the parent's record; without it nothing is
   // recorded.
   void AttachRecorder(record::Recorder* recorder) { recorder_ = recorder; }
+  // Ends a program that fights the lock; without it such a program is only put away, again and
+  // again.
+  void AttachProcesses(winapi::Processes* processes) { processes_ = processes; }
+  // Tells a program that comes back again and again; without it every time counts as the first.
+  void AttachClock(winapi::Clock* clock) { clock_ = clock; }
 
   // Outside the timetable's lessons the PC is free: nothing pinned, covered, minimised or filtered.
   // `byTimetable`: a lesson brings the guard on (the locked screen says so); false without one.
@@ -80,6 +93,11 @@ class Enforcer {
   void EnforceTick();
   // The monitors were added, removed or moved (WM_DISPLAYCHANGE): the next tick asks for them.
   void DisplayChanged() { monitorsKnown_ = false; }
+  // A window was put into another one (EVENT_OBJECT_PARENTCHANGE): the next tick looks inside the
+  // meeting window.
+  void ParentChanged() { parentChanged_ = true; }
+  // The windows hidden for being in the way are shown again: the guard goes off.
+  void ShowHiddenWindows();
   // A meeting window was found and is still there.
   bool MeetingWindowOpen() { return MeetingWindowState() == MeetingWindow::Present; }
   // The meeting window had the foreground at the last tick's look.
@@ -116,6 +134,19 @@ class Enforcer {
   bool MinimizeTaskManagerInFront();
   // What the window in front at the tick's look (foreHwnd) is.
   Front Classify();
+  // What a window is, by the same rules as the window in front.
+  Front KindOf(winapi::Hwnd window);
+  // Every window of another program in the always-on-top group above the meeting window
+  // (`aboveMeeting`) or above a cover is put away, whether it is in front or not.
+  void PutAwayWindowsAbove(bool aboveMeeting);
+  // One window put away, and harder each time its program comes back.
+  void PutAwayWindow(winapi::Hwnd window, Front kind);
+  // Whether the program was ended. Never one of Windows' own.
+  bool EndProgram(winapi::Hwnd window, unsigned long process);
+  // A window of another program put into the meeting window (at any depth) is taken out.
+  void TakeOutForeignChildren();
+  void RememberHidden(winapi::Hwnd window);
+  std::uint64_t NowMs();
   // Against the monitor that holds it, by the tick's look at its rectangle.
   bool MeetingFullScreen();
   // The meeting window's rectangle, read once a tick; false when it is gone.
@@ -165,6 +196,19 @@ class Enforcer {
   void Note(record::Kind kind, std::wstring detail = {}, std::uint32_t number = 1);
 
   winapi::WindowManager& wm_;
+  winapi::Processes* processes_ = nullptr;
+  winapi::Clock* clock_ = nullptr;
+  FightBack fights_;
+  std::vector<winapi::Hwnd> hidden_;
+  // What was inside the meeting window at the last look: only what is new there is asked about.
+  winapi::Hwnd childrenOf_ = nullptr;
+  unsigned long meetingProcess_ = 0;
+  std::vector<winapi::Hwnd> children_;
+  std::vector<winapi::Hwnd> knownChildren_;  // sorted
+  std::vector<unsigned long> takenOutFrom_;
+  bool parentChanged_ = false;
+  // The covers placed by the last tick.
+  int coversShown_ = 0;
   const GuardedDialog* setup_ = nullptr;
   const GuardedDialog* prompt_ = nullptr;
   Covers* covers_ = nullptr;
@@ -186,6 +230,7 @@ class Enforcer {
   static constexpr std::uint64_t kNoTick = ~std::uint64_t{0};
   std::uint64_t ticks_ = 0;
   std::uint64_t trayLookTick_ = kNoTick;
+  std::uint64_t childrenTick_ = kNoTick;
   // What this tick's search for the meeting window saw of the taskbar.
   enum class TrayLook { None, AtTop, There, Gone } trayLook_ = TrayLook::None;
   // The meeting window was found by the last look for it (this tick's, once it has looked).

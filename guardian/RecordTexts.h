@@ -21,5 +21,7 @@ inline constexpr wchar_t kOneCopyNameHeld[] = L"单实例名称被其他程序�
 inline constexpr wchar_t kStoreDamaged[] = L"受保护的设置无法读取或已损坏";
 inline constexpr wchar_t kTimetableChangedOutside[] = L"课程表在程序之外被更改";
 inline constexpr wchar_t kAccountsChangedOutside[] = L"守护账户在程序之外被更改";
+// Followed by the program's file name.
+inline constexpr wchar_t kForeignWindowInMeeting[] = L"其他程序的窗口被放入会议窗口，已移出：";
 
 }  // namespace guardian

@@ -51,4 +51,16 @@ std::vector<winapi::Hwnd> ScreenCovers::Windows() const {
   return windows;
 }
 
+bool ScreenCovers::IsCover(winapi::Hwnd window) const {
+  for (const auto& cover : covers_) {
+    if (cover->Handle() == window)
+      return true;
+  }
+  return false;
+}
+
+winapi::Hwnd ScreenCovers::FirstCover() const {
+  return covers_.empty() ? nullptr : covers_.front()->Handle();
+}
+
 }  // namespace guardian

@@ -23,6 +23,8 @@ class ScreenCovers final : public Covers {
   bool Place(const winapi::MonitorList& rects, const CoverNotice& notice, bool raise,
              AboveCovers mayStayAbove) override;
   std::vector<winapi::Hwnd> Windows() const override;
+  bool IsCover(winapi::Hwnd window) const override;
+  winapi::Hwnd FirstCover() const override;
 
   // The button that a notice may show was pressed.
   std::function<void()> OnButtonClick;

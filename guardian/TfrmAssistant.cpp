@@ -76,6 +76,8 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app, const GuardStart& start,
   enforcer_.AttachWindowOwners(&windowOwners_);
   enforcer_.AttachVirtualDesktops(&desktops_);
   enforcer_.AttachRecorder(&recorder_);
+  enforcer_.AttachProcesses(&processes_);
+  enforcer_.AttachClock(&clock_);
   covers_.OnButtonClick = [this] { StartMeetingProgram(); };
   Timer1 = std::make_unique<forms::TLoopTimer>(app, kTimer1Interval, [this] { Timer1Timer(); });
   policyChanges_.Start(Handle(), kPolicyChangedMessage);
@@ -203,11 +205,19 @@ void TfrmAssistant::HookWindowEvents() {
   // the child switches to) and for a window being minimised (the meeting window).
   for (DWORD id : {EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_MINIMIZESTART})
     windowEvents_.push_back(std::make_unique<forms::TWinEventHook>(id, event));
-  // Also raised for every control of every program; only a new top-level window matters.
+  // Also raised for every control of every program; only a new top-level window matters, one shown
+  // (above the meeting window, maybe), or the top-level windows' order changed (one made topmost).
+  for (DWORD id : {EVENT_OBJECT_CREATE, EVENT_OBJECT_SHOW, EVENT_OBJECT_REORDER}) {
+    windowEvents_.push_back(std::make_unique<forms::TWinEventHook>(id, [this](HWND window) {
+      if (window == GetDesktopWindow() || IsTopLevel(window))
+        ticks_.EventArrived();
+    }));
+  }
+  // A window put into another one, which may be the meeting window.
   windowEvents_.push_back(
-      std::make_unique<forms::TWinEventHook>(EVENT_OBJECT_CREATE, [this](HWND window) {
-        if (IsTopLevel(window))
-          ticks_.EventArrived();
+      std::make_unique<forms::TWinEventHook>(EVENT_OBJECT_PARENTCHANGE, [this](HWND) {
+        enforcer_.ParentChanged();
+        ticks_.EventArrived();
       }));
 }
 
@@ -319,6 +329,7 @@ void TfrmAssistant::EndGuarding(const wchar_t* why) {
   // Released, not restored: the meeting window keeps its size and place.
   Application().WindowManager().SetWindowPos(enforcer_.hwndFind, winapi::kHwndNoTopmost, 0, 0, 0, 0,
                                              kForeignZOrderFlags);
+  enforcer_.ShowHiddenWindows();
   Application().Terminate();
 }
 

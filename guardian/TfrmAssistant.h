@@ -30,6 +30,7 @@
 #include "winapi/Win32FileSecurity.h"
 #include "winapi/Win32LocalAccounts.h"
 #include "winapi/Win32PolicyNotification.h"
+#include "winapi/Win32Processes.h"
 #include "winapi/Win32Record.h"
 #include "winapi/Win32Registry.h"
 #include "winapi/Win32Shell.h"
@@ -61,6 +62,7 @@ class TfrmAssistant final : public forms::Form {
   winapi::Win32FileSecurity files_;
   winapi::Win32FileChooser chooser_;
   winapi::Win32LocalAccounts accounts_;
+  winapi::Win32Processes processes_;
   // The settings in force, shared by the enforcement and the dialogs.
   settings::Settings settings_{registry_};
   // The parent's record, before everything that reports to it.

@@ -36,20 +36,31 @@ std::wstring WindowOwners::ProgramNameOf(winapi::Hwnd window) {
   return image.substr(image.find_last_of(L"\\/") + 1);
 }
 
+bool WindowOwners::IsMeetingProgram(winapi::Hwnd window) {
+  const unsigned long process = wm_.WindowProcessId(window);
+  return process != 0 && AnswerFor(window, process).meetingProgram;
+}
+
 WindowOwners::Answer& WindowOwners::AnswerFor(winapi::Hwnd window, unsigned long process) {
-  if (last_ && last_->window == window && last_->process == process &&
-      last_->meetingPath == settings_.MeetingPath() &&
-      last_->allowed == settings_.AllowedPrograms()) {
-    return *last_;
+  if (meetingPath_ != settings_.MeetingPath() || allowed_ != settings_.AllowedPrograms()) {
+    answers_.clear();
+    meetingPath_ = settings_.MeetingPath();
+    allowed_ = settings_.AllowedPrograms();
+  }
+  for (Answer& answer : answers_) {
+    if (answer.window == window && answer.process == process)
+      return answer;
   }
   const std::wstring image = wm_.ProcessImagePath(window);
   Owner owner = Owner::Other;
   const std::wstring& meeting = settings_.MeetingPath();
+  const bool meetingProgram =
+      !image.empty() && !meeting.empty() && LiesIn(image, FolderOf(meeting));
   if (image.empty()) {
     owner = Owner::Other;
   } else if (!programs_.ownPath.empty() && SamePath(image, programs_.ownPath)) {
     owner = Owner::ThisProgram;
-  } else if (!meeting.empty() && LiesIn(image, FolderOf(meeting))) {
+  } else if (meetingProgram) {
     owner = Owner::Allowed;
   } else {
     for (const std::wstring& allowed : settings_.AllowedPrograms()) {
@@ -57,8 +68,11 @@ WindowOwners::Answer& WindowOwners::AnswerFor(winapi::Hwnd window, unsigned long
         owner = Owner::Allowed;
     }
   }
-  last_ = Answer{window, process, meeting, settings_.AllowedPrograms(), image, owner, {}};
-  return *last_;
+  // The oldest answer makes room: windows come and go, and the ones asked about now are few.
+  if (answers_.size() == kAnswersKept)
+    answers_.erase(answers_.begin());
+  answers_.push_back(Answer{window, process, image, owner, meetingProgram, {}});
+  return answers_.back();
 }
 
 }  // namespace guardian

@@ -44,15 +44,16 @@ class WindowOwners {
   bool IsWindowsProgram(winapi::Hwnd window);
   // The file name of the window's program ("notepad.exe"), for the record; empty when unknown.
   std::wstring ProgramNameOf(winapi::Hwnd window);
+  // The window's program lies in the meeting program's folder: one of its own processes.
+  bool IsMeetingProgram(winapi::Hwnd window);
 
  private:
   struct Answer {
     winapi::Hwnd window;
     unsigned long process;
-    std::wstring meetingPath;
-    std::vector<std::wstring> allowed;
     std::wstring image;
     Owner owner;
+    bool meetingProgram;
     // Asked only when a window's class needs it: reading a file's security takes system calls.
     std::optional<bool> windowsProgram;
   };
@@ -62,9 +63,14 @@ class WindowOwners {
   const settings::Settings& settings_;
   Programs programs_;
   winapi::FileSecurity* files_;
-  // The last answer, asked again only for another window or process or other settings: the
-  // window in front is asked about on every tick, and a process's image takes three system calls.
-  std::optional<Answer> last_;
+  // The answers for the windows asked about lately, asked again only for another window or process
+  // or other settings: the window in front, and any window above the meeting window, is asked
+  // about on every tick, and a process's image takes three system calls.
+  static constexpr std::size_t kAnswersKept = 32;
+  std::vector<Answer> answers_;
+  // The settings the answers were given for.
+  std::wstring meetingPath_;
+  std::vector<std::wstring> allowed_;
 };
 
 }  // namespace guardian

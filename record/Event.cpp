@@ -25,6 +25,7 @@ constexpr auto kKinds = std::to_array<KindInfo>({
     {Kind::KeysDropped, "KeysDropped", L"快捷键被拦截", EventType::Warning, true},
     {Kind::MonitorCovered, "MonitorCovered", L"其他显示器已遮盖", EventType::Information, false},
     {Kind::DesktopCovered, "DesktopCovered", L"切换到其他桌面，已遮盖", EventType::Warning, true},
+    {Kind::ProgramEnded, "ProgramEnded", L"程序被结束", EventType::Warning, true},
     {Kind::WrongPassword, "WrongPassword", L"密码错误", EventType::Warning, true},
     {Kind::PasswordWait, "PasswordWait", L"密码输入暂停", EventType::Warning, true},
     {Kind::SettingsChanged, "SettingsChanged", L"设置已更改", EventType::Information, false},

@@ -25,6 +25,7 @@ enum class Kind : std::uint16_t {
   KeysDropped = 32,       // detail: the combination; number: how often in the minute
   MonitorCovered = 33,
   DesktopCovered = 34,
+  ProgramEnded = 35,  // detail: the program's file name; it fought the lock
   WrongPassword = 40,
   PasswordWait = 41,     // detail: how long
   SettingsChanged = 50,  // detail: which

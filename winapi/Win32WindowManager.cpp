@@ -4,6 +4,7 @@
 
 #include "winapi/Win32Cloak.h"
 
+#include <thread>
 #include <type_traits>
 
 #include "winapi/Win32Handles.h"
@@ -16,7 +17,7 @@ static_assert(kSwpNoSize == SWP_NOSIZE && kSwpNoMove == SWP_NOMOVE);
 static_assert(kSwpAsyncWindowPos == SWP_ASYNCWINDOWPOS && kSwpNoActivate == SWP_NOACTIVATE);
 static_assert(kWmSysCommand == WM_SYSCOMMAND && kScMinimize == SC_MINIMIZE &&
               kScMaximize == SC_MAXIMIZE);
-static_assert(kSwHide == SW_HIDE && kGwlExStyle == GWL_EXSTYLE);
+static_assert(kSwHide == SW_HIDE && kSwShowNa == SW_SHOWNA && kGwlExStyle == GWL_EXSTYLE);
 static_assert(kWsExToolWindow == WS_EX_TOOLWINDOW);
 
 namespace {
@@ -217,6 +218,61 @@ void Win32WindowManager::MakeSeen(Hwnd window, const WindowSight& sight) {
     ::SetLayeredWindowAttributes(window, 0, kOpaque, LWA_ALPHA);
   if (sight.clipped)
     ::SetWindowRgn(window, nullptr, TRUE);
+}
+
+Hwnd Win32WindowManager::TopWindow() {
+  return ::GetTopWindow(nullptr);
+}
+
+Hwnd Win32WindowManager::WindowBelow(Hwnd window) {
+  return ::GetWindow(window, GW_HWNDNEXT);
+}
+
+WindowStyle Win32WindowManager::StyleOf(Hwnd window) {
+  ::SetLastError(ERROR_SUCCESS);
+  const LONG style = ::GetWindowLongW(window, GWL_STYLE);
+  if (style == 0 && ::GetLastError() != ERROR_SUCCESS)
+    return {};
+  const LONG exStyle = ::GetWindowLongW(window, GWL_EXSTYLE);
+  return {(style & WS_VISIBLE) != 0, (style & WS_MINIMIZE) != 0, (exStyle & WS_EX_TOPMOST) != 0};
+}
+
+bool Win32WindowManager::ShowWindowAsync(Hwnd window, int command) {
+  return ::ShowWindowAsync(window, command) != FALSE;
+}
+
+namespace {
+
+BOOL CALLBACK AddChild(HWND child, LPARAM param) {
+  return forms::ContainErrors(
+      [&] {
+        reinterpret_cast<std::vector<Hwnd>*>(param)->push_back(child);
+        return TRUE;
+      },
+      FALSE, "listing a window's children");
+}
+
+}  // namespace
+
+void Win32WindowManager::ChildWindows(Hwnd parent, std::vector<Hwnd>& children) {
+  children.clear();
+  // Lists the children's children too, from a snapshot: no window's program is asked.
+  ::EnumChildWindows(parent, &AddChild, reinterpret_cast<LPARAM>(&children));
+}
+
+void Win32WindowManager::TakeOut(Hwnd child) {
+  // Hidden at once, by a request its program handles when it can.
+  ::ShowWindowAsync(child, SW_HIDE);
+  // A new parent and new styles are sent to the window's program and waited for, and a program
+  // that does not answer (suspended by its own user) would hold the caller: on a thread of its
+  // own, which ends when the program answers, or with the process.
+  std::thread([child] {
+    ::SetParent(child, nullptr);
+    // A window without a parent keeps its child style unless told: as a popup it is a window of
+    // its own that can be minimised.
+    const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+    ::SetWindowLongW(child, GWL_STYLE, (style & ~WS_CHILD) | WS_POPUP);
+  }).detach();
 }
 
 Hwnd Win32WindowManager::RootOwner(Hwnd window) {

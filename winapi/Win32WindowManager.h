@@ -34,6 +34,12 @@ class Win32WindowManager final : public WindowManager {
   bool SetForegroundWindow(Hwnd window) override;
   void SendNeutralInput() override;
   bool AttachThreadInput(unsigned long thread, bool attach) override;
+  Hwnd TopWindow() override;
+  Hwnd WindowBelow(Hwnd window) override;
+  WindowStyle StyleOf(Hwnd window) override;
+  bool ShowWindowAsync(Hwnd window, int command) override;
+  void ChildWindows(Hwnd parent, std::vector<Hwnd>& children) override;
+  void TakeOut(Hwnd child) override;
   WindowSight SightOf(Hwnd window) override;
   void MakeSeen(Hwnd window, const WindowSight& sight) override;
 };

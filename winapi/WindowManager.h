@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "winapi/Handle.h"
 
@@ -24,6 +25,7 @@ constexpr unsigned kWmSysCommand = 0x0112;
 constexpr unsigned kScMinimize = 0xF020;
 constexpr unsigned kScMaximize = 0xF030;
 constexpr int kSwHide = 0;
+constexpr int kSwShowNa = 8;
 constexpr int kGwlExStyle = -20;
 constexpr long kWsExToolWindow = 0x00000080;
 constexpr int kClassNameMax = 255;
@@ -72,6 +74,15 @@ struct WindowSight {
   bool clipped = false;  // a window region smaller than the window
 
   bool operator==(const WindowSight&) const = default;
+};
+
+// What a top-level window's styles say, read in one question.
+struct WindowStyle {
+  bool visible = false;
+  bool minimized = false;
+  bool topmost = false;  // in the always-on-top group
+
+  bool operator==(const WindowStyle&) const = default;
 };
 
 class WindowManager {
@@ -129,6 +140,19 @@ class WindowManager {
   // Of a top-level window. A window that is gone answers as seen: the caller learns of that
   // otherwise.
   virtual WindowSight SightOf(Hwnd window) = 0;
+  // The top-level window at the top of the z-order; null when there is none.
+  virtual Hwnd TopWindow() = 0;
+  // The top-level window just below this one; null at the bottom, or when it is gone.
+  virtual Hwnd WindowBelow(Hwnd window) = 0;
+  // Of a top-level window; a window that is gone answers as hidden.
+  virtual WindowStyle StyleOf(Hwnd window) = 0;
+  // Shows or hides another program's window without waiting for that program to handle it.
+  virtual bool ShowWindowAsync(Hwnd window, int command) = 0;
+  // Every window inside this one, at any depth, into `children` (emptied first, its room kept).
+  virtual void ChildWindows(Hwnd parent, std::vector<Hwnd>& children) = 0;
+  // Takes a window out of the window it was put in, to the desktop, hidden; without waiting for
+  // its program, which may not answer.
+  virtual void TakeOut(Hwnd child) = 0;
   // Puts right what can be put right on another program's window, without activating it: shown,
   // made opaque, its region removed. A cloak cannot be lifted from outside.
   virtual void MakeSeen(Hwnd window, const WindowSight& sight) = 0;

@@ -134,6 +134,30 @@ class CountingWindowManager final : public winapi::WindowManager {
     Count("AttachThreadInput");
     return inner_.AttachThreadInput(thread, attach);
   }
+  winapi::Hwnd TopWindow() override {
+    Count("TopWindow");
+    return inner_.TopWindow();
+  }
+  winapi::Hwnd WindowBelow(winapi::Hwnd window) override {
+    Count("WindowBelow");
+    return inner_.WindowBelow(window);
+  }
+  winapi::WindowStyle StyleOf(winapi::Hwnd window) override {
+    Count("StyleOf");
+    return inner_.StyleOf(window);
+  }
+  bool ShowWindowAsync(winapi::Hwnd window, int command) override {
+    Count("ShowWindowAsync");
+    return inner_.ShowWindowAsync(window, command);
+  }
+  void ChildWindows(winapi::Hwnd parent, std::vector<winapi::Hwnd>& children) override {
+    Count("ChildWindows");
+    inner_.ChildWindows(parent, children);
+  }
+  void TakeOut(winapi::Hwnd child) override {
+    Count("TakeOut");
+    inner_.TakeOut(child);
+  }
   winapi::WindowSight SightOf(winapi::Hwnd window) override {
     Count("SightOf");
     return inner_.SightOf(window);

@@ -32,6 +32,7 @@ class FakeWindowManager final : public winapi::WindowManager {
     bool hung = false;
     bool minimizable = true;  // SC_MINIMIZE honoured
     bool minimized = false;
+    bool topmost = false;  // in the always-on-top group
   };
 
   // The process every window belongs to unless a test says otherwise.
@@ -57,7 +58,14 @@ class FakeWindowManager final : public winapi::WindowManager {
   winapi::Hwnd AddChild(winapi::Hwnd parent, const std::wstring& className,
                         const std::wstring& title = L"") {
     const Window& owner = windows_[parent];
-    return Add({owner.name + ".child", title, className, parent, {}, owner.processId});
+    return Add({owner.name + ".child",
+                title,
+                className,
+                parent,
+                {},
+                owner.processId,
+                true,
+                owner.processPath});
   }
   void Remove(winapi::Hwnd handle) {
     if (foreground == handle)
@@ -77,8 +85,21 @@ class FakeWindowManager final : public winapi::WindowManager {
     windows_[handle].sight = sight;
     windows_[handle].staysHidden = staysHidden;
   }
+  // The window's children made by the same program go with it.
   void SetProcessPath(winapi::Hwnd handle, const std::wstring& path) {
-    windows_[handle].processPath = path;
+    for (winapi::Hwnd h : SameProgramTree(handle))
+      windows_[h].processPath = path;
+  }
+  // Into the always-on-top group, at its top, as a program does with its own window.
+  void MakeTopmost(winapi::Hwnd handle) {
+    windows_[handle].topmost = true;
+    BringToTop(handle);
+  }
+  // Put into another window, as any program can do with its own window.
+  void SetParent(winapi::Hwnd handle, winapi::Hwnd parent) { windows_[handle].parent = parent; }
+  winapi::Hwnd ParentOf(winapi::Hwnd handle) const {
+    auto it = windows_.find(handle);
+    return it == windows_.end() ? nullptr : it->second.parent;
   }
 
   winapi::Hwnd foreground = nullptr;
@@ -274,8 +295,10 @@ class FakeWindowManager final : public winapi::WindowManager {
   void UserInput() { lastInputOwn_ = false; }
   void SetOwner(winapi::Hwnd window, winapi::Hwnd owner) { windows_[window].owner = owner; }
   void SetHung(winapi::Hwnd window, bool hung) { windows_[window].hung = hung; }
+  // The window's children made by the same program go with it.
   void SetProcess(winapi::Hwnd window, unsigned long process) {
-    windows_[window].processId = process;
+    for (winapi::Hwnd h : SameProgramTree(window))
+      windows_[h].processId = process;
   }
   void SetMinimizable(winapi::Hwnd window, bool minimizable) {
     windows_[window].minimizable = minimizable;
@@ -285,6 +308,38 @@ class FakeWindowManager final : public winapi::WindowManager {
     return it != windows_.end() && it->second.minimized;
   }
   bool Attached() const { return attachedTo_ != 0; }
+
+  winapi::Hwnd TopWindow() override { return NextTopLevel(order_.begin()); }
+  winapi::Hwnd WindowBelow(winapi::Hwnd window) override {
+    auto it = std::find(order_.begin(), order_.end(), window);
+    return it == order_.end() ? nullptr : NextTopLevel(it + 1);
+  }
+  winapi::WindowStyle StyleOf(winapi::Hwnd window) override {
+    auto it = windows_.find(window);
+    if (it == windows_.end())
+      return {};
+    return {it->second.visible, it->second.minimized, it->second.topmost};
+  }
+  bool ShowWindowAsync(winapi::Hwnd window, int command) override {
+    log.push_back("ShowWindowAsync " + Name(window) + " " + std::to_string(command));
+    auto it = windows_.find(window);
+    if (it == windows_.end())
+      return false;
+    it->second.visible = command != winapi::kSwHide;
+    return true;
+  }
+  void ChildWindows(winapi::Hwnd parent, std::vector<winapi::Hwnd>& children) override {
+    children.clear();
+    AddChildren(parent, children);
+  }
+  void TakeOut(winapi::Hwnd child) override {
+    log.push_back("TakeOut " + Name(child));
+    auto it = windows_.find(child);
+    if (it == windows_.end())
+      return;
+    it->second.parent = nullptr;
+    it->second.visible = false;
+  }
 
   winapi::WindowSight SightOf(winapi::Hwnd window) override {
     auto it = windows_.find(window);
@@ -317,6 +372,37 @@ class FakeWindowManager final : public winapi::WindowManager {
   }
 
  private:
+  winapi::Hwnd NextTopLevel(std::vector<winapi::Hwnd>::const_iterator from) const {
+    for (auto it = from; it != order_.end(); ++it) {
+      if (*it != desktop_ && windows_.at(*it).parent == nullptr)
+        return *it;
+    }
+    return nullptr;
+  }
+  // Depth first, each window before its own children, as the system lists them.
+  void AddChildren(winapi::Hwnd parent, std::vector<winapi::Hwnd>& children) const {
+    for (winapi::Hwnd h : order_) {
+      if (h != desktop_ && windows_.at(h).parent == parent) {
+        children.push_back(h);
+        AddChildren(h, children);
+      }
+    }
+  }
+  // The window and those inside it, at any depth, made by the same process.
+  std::vector<winapi::Hwnd> SameProgramTree(winapi::Hwnd window) const {
+    std::vector<winapi::Hwnd> tree{window};
+    auto it = windows_.find(window);
+    if (it == windows_.end())
+      return tree;
+    std::vector<winapi::Hwnd> inside;
+    AddChildren(window, inside);
+    for (winapi::Hwnd h : inside) {
+      if (windows_.at(h).processId == it->second.processId)
+        tree.push_back(h);
+    }
+    return tree;
+  }
+
   // As the system copies a window's text: cut to fit with its terminating null.
   static int Copy(const std::wstring& text, wchar_t* buffer, int maxCount) {
     if (maxCount <= 0)

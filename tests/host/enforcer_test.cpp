@@ -16,6 +16,8 @@
 #include "fakes/FakeVirtualDesktops.h"
 #include "fakes/FakeWindowManager.h"
 #include "guardian/CoverTexts.h"
+#include "guardian/FightBack.h"
+#include "guardian/RecordTexts.h"
 #include "guardian/TakeForeground.h"
 #include "record/RecordLine.h"
 #include "record/Utf8.h"
@@ -258,6 +260,14 @@ const TickCase kTickCases[] = {
        d.wm.foreground = d.taskmgr;
      },
      {kMinimiseTaskManager, kRaiseMeeting}},
+    // Any program can make a window of its class first, hidden, for the search to find instead.
+    {"TaskManagerInFrontBehindAHiddenDecoy_Minimised",
+     [](Desktop& d) {
+       d.wm.SetVisible(d.wm.AddTopLevel("decoy", L"", L"TaskManagerWindow"), false);
+       d.AddTaskManager();
+       d.wm.foreground = d.taskmgr;
+     },
+     {kMinimiseTaskManager}},
     {"TaskManagerBehind_LeftAlone",
      [](Desktop& d) {
        d.AddTaskManager();
@@ -405,6 +415,11 @@ class FakeCovers final : public guardian::Covers {
   std::vector<Hwnd> Windows() const override {
     return {windows.begin(), windows.begin() + std::min<size_t>(shown_, windows.size())};
   }
+  bool IsCover(Hwnd window) const override {
+    const std::vector<Hwnd> now = Windows();
+    return std::find(now.begin(), now.end(), window) != now.end();
+  }
+  Hwnd FirstCover() const override { return shown_ > 0 && !windows.empty() ? windows[0] : nullptr; }
 
   // The cover windows as a case places them on virtual desktops.
   std::vector<Hwnd> windows;
@@ -1138,6 +1153,8 @@ TEST_P(DesktopsTickTest, CoversTheDesktopInView) {
 
 const std::string kLockedOtherDesktop =
     "Covers " + Text(kFirst) + " raised \"back to the class's desktop\"";
+// No meeting window in view to take the keyboard from the window put away: the cover takes it.
+const std::string kCoverTakesTheFront = "SetForegroundWindow cover";
 
 const DesktopsCase kDesktopsCases[] = {
     {"MeetingOnTheDesktopInView_Guarded",
@@ -1146,7 +1163,7 @@ const DesktopsCase kDesktopsCases[] = {
      {}},
     {"MeetingOnAnotherDesktop_ThisOneCoveredAndTheCoverBroughtHere",
      [](DesktopsDesk& d) { d.SwitchToSecondDesktop(); },
-     {kLockedOtherDesktop, kTaskbarLifted, kOtherPutAway},
+     {kLockedOtherDesktop, kTaskbarLifted, kOtherPutAway, kCoverTakesTheFront},
      {"cover"}},
     // Only the meeting window itself is on another desktop: the lock for a closed meeting
     // program is the parent's choice, this one is not.
@@ -1155,7 +1172,7 @@ const DesktopsCase kDesktopsCases[] = {
        d.SwitchToSecondDesktop();
        d.inForce.SaveLockWithoutMeeting(false);
      },
-     {kLockedOtherDesktop, kTaskbarLifted, kOtherPutAway},
+     {kLockedOtherDesktop, kTaskbarLifted, kOtherPutAway, kCoverTakesTheFront},
      {"cover"}},
     {"BackOnTheMeetingsDesktop_GuardResumes",
      [](DesktopsDesk& d) {
@@ -1186,7 +1203,7 @@ const DesktopsCase kDesktopsCases[] = {
        d.SwitchToSecondDesktop();
        d.prompt.isShow = true;
      },
-     {kLockedOtherDesktop, kTaskbarLifted, kRaisePrompt, kOtherPutAway},
+     {kLockedOtherDesktop, kTaskbarLifted, kRaisePrompt, kOtherPutAway, kCoverTakesTheFront},
      {"prompt", "cover"}},
     {"SetupOpenOnTheSecondDesktop_NoCoversAndTheDialogBroughtThere",
      [](DesktopsDesk& d) {
@@ -1666,5 +1683,385 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                {"20", "33"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// --- what lies above the meeting window and the covers, what is put inside the meeting window,
+// and the programs that fight back ---------------------------------------------------------------
+
+namespace {
+
+using guardian::PutAwayStep;
+
+class FakeProcesses final : public winapi::Processes {
+ public:
+  explicit FakeProcesses(std::vector<std::string>& log) : log_(log) {}
+  bool End(unsigned long processId) override {
+    log_.push_back("End " + std::to_string(processId));
+    return !refuses;
+  }
+  bool refuses = false;
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+constexpr unsigned long kMeetingProcess = 200;
+constexpr unsigned long kChildsProcess = 300;
+constexpr wchar_t kChildsExe[] = L"C:\\Users\\kid\\Downloads\\game.exe";
+constexpr std::uint64_t kTickMs = 200;
+
+// The meeting window in front, pinned at the top of the always-on-top group, the record and the
+// time attached; each tick 200 ms after the last.
+struct FightDesk : RecordDesk {
+  FakeProcesses processes{wm.log};
+  Hwnd cover = wm.AddTopLevel("cover", L"", L"TStudyFenceCover", kFirst);
+
+  FightDesk() {
+    enforcer.AttachProcesses(&processes);
+    enforcer.AttachClock(&clock);
+    wm.SetProcess(cover, fakes::FakeWindowManager::kOwnProcess);
+    covers.windows = {cover};
+    inForce.SaveMeetingPath(kMeetingExe);
+  }
+  void OpenMeeting() {
+    wm.foreground = meeting = AddMeetingOfProgram();
+    wm.SetProcess(meeting, kMeetingProcess);
+    wm.MakeTopmost(meeting);
+  }
+  // A window of the child's own program, in the always-on-top group at its top.
+  Hwnd Overlay(const std::wstring& path = kChildsExe, const std::wstring& className = L"Overlay",
+               unsigned long process = kChildsProcess) {
+    const Hwnd h = wm.AddTopLevel("overlay", L"", className, kHalf);
+    wm.SetProcessPath(h, path);
+    wm.SetProcess(h, process);
+    wm.MakeTopmost(h);
+    return h;
+  }
+  std::vector<std::string> Tick() {
+    wm.log.clear();
+    enforcer.EnforceTick();
+    clock.now += kTickMs * winapi::kFileTimePerMs;
+    return wm.log;
+  }
+};
+
+const std::string kOverlayMinimised = "PostMessage overlay SC_MINIMIZE";
+const std::string kOverlayOutOfTheGroup =
+    "SetWindowPos overlay NOTOPMOST NOMOVE NOSIZE NOACTIVATE ASYNC";
+const std::string kOverlayHidden = "ShowWindowAsync overlay 0";
+
+struct AboveCase {
+  const char* name;
+  std::function<void(FightDesk&)> arrange;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const AboveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WindowsAboveTest : public testing::TestWithParam<AboveCase> {};
+
+TEST_P(WindowsAboveTest, OnlyAllowedWindowsStayAboveTheMeetingWindow) {
+  FightDesk d;
+  d.OpenMeeting();
+  d.inForce.SaveAllowedPrograms({kCalculatorExe});
+  GetParam().arrange(d);
+  EXPECT_EQ(d.Tick(), GetParam().expected);
+}
+
+const AboveCase kAboveCases[] = {
+    // Never in front, so never judged as the window in front: shown without the activation.
+    {"AnotherProgramsWindowOnTop_Minimised",
+     [](FightDesk& d) { d.Overlay(); },
+     {kNoCovers, kOverlayMinimised}},
+    {"Hidden_LeftAlone", [](FightDesk& d) { d.wm.SetVisible(d.Overlay(), false); }, {kNoCovers}},
+    {"Minimised_LeftAlone",
+     [](FightDesk& d) {
+       d.wm.PostMessageW(d.Overlay(), winapi::kWmSysCommand, winapi::kScMinimize, 0);
+     },
+     {kNoCovers}},
+    // Out of the always-on-top group it lies beneath the pinned meeting window, whatever the fake's
+    // order says.
+    {"NotAlwaysOnTop_LeftAlone",
+     [](FightDesk& d) {
+       const Hwnd h = d.wm.AddTopLevel("overlay", L"", L"Overlay", kHalf);
+       d.wm.SetProcessPath(h, kChildsExe);
+       d.wm.BringToTop(h);
+     },
+     {kNoCovers}},
+    {"BeneathTheMeetingWindow_LeftAlone",
+     [](FightDesk& d) {
+       d.Overlay();
+       d.wm.MakeTopmost(d.meeting);
+     },
+     {kNoCovers}},
+    {"MeetingProgramsOwnWindow_LeftAlone",
+     [](FightDesk& d) { d.Overlay(kMeetingChatExe); },
+     {kNoCovers}},
+    {"AllowedProgram_LeftAlone", [](FightDesk& d) { d.Overlay(kCalculatorExe); }, {kNoCovers}},
+    {"OnScreenKeyboard_LeftAlone",
+     [](FightDesk& d) { d.Overlay(L"C:\\Windows\\System32\\osk.exe", L"OSKMainClass"); },
+     {kNoCovers}},
+    {"InputMethodClassOfAnotherProgram_Minimised",
+     [](FightDesk& d) { d.Overlay(kChildsExe, L"OSKMainClass"); },
+     {kNoCovers, kOverlayMinimised}},
+    // Its "always on top" option.
+    {"TaskManagerOnTop_Minimised",
+     [](FightDesk& d) { d.Overlay(L"C:\\Windows\\System32\\Taskmgr.exe", L"TaskManagerWindow"); },
+     {kNoCovers, kOverlayMinimised}},
+    // The tray menu, the prompt, the About box.
+    {"OwnWindow_LeftAlone",
+     [](FightDesk& d) { d.Overlay(kGuardExe, L"#32768", fakes::FakeWindowManager::kOwnProcess); },
+     {kNoCovers}},
+    {"Taskbar_LeftAlone", [](FightDesk& d) { d.wm.MakeTopmost(d.tray); }, {kNoCovers}},
+    {"OwnedPopup_ItsOwnerMinimised",
+     [](FightDesk& d) {
+       const Hwnd owner = d.wm.AddTopLevel("owner", L"", L"Main", kHalf);
+       d.wm.SetProcess(owner, kChildsProcess);
+       d.wm.SetOwner(d.Overlay(), owner);
+     },
+     {kNoCovers, "PostMessage owner SC_MINIMIZE"}},
+    {"SeveralOnTop_EachMinimised",
+     [](FightDesk& d) {
+       d.Overlay();
+       d.Overlay(L"C:\\Tools\\other.exe", L"Overlay", kChildsProcess + 1);
+     },
+     {kNoCovers, kOverlayMinimised, kOverlayMinimised}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowsAboveTest, testing::ValuesIn(kAboveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowsAbove, LockedScreen_AWindowAboveTheCoverMinimisedAndTheKeyboardTakenByTheCover) {
+  FightDesk d;
+  d.wm.MakeTopmost(d.cover);
+  d.Tick();  // the screens lock: the cover is placed
+  d.wm.foreground = d.tray;
+  d.Overlay();
+  const std::vector<std::string> log = d.Tick();
+  EXPECT_NE(std::find(log.begin(), log.end(), kOverlayMinimised), log.end()) << log.size();
+  // With the child's window in front instead, the keyboard goes to the cover.
+  d.wm.foreground = d.other;
+  const std::vector<std::string> next = d.Tick();
+  EXPECT_NE(std::find(next.begin(), next.end(), "SetForegroundWindow cover"), next.end());
+  EXPECT_EQ(d.wm.foreground, d.cover);
+}
+
+// How often a program had to be put away, and what is done with it the next time.
+struct FightCase {
+  const char* name;
+  std::vector<std::pair<unsigned long, std::uint64_t>> putAways;  // process, ms
+  std::vector<PutAwayStep> steps;
+};
+
+void PrintTo(const FightCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FightBackTest : public testing::TestWithParam<FightCase> {};
+
+TEST_P(FightBackTest, HarderEachTimeItComesBack) {
+  guardian::FightBack fights;
+  std::vector<PutAwayStep> steps;
+  for (const auto& [process, ms] : GetParam().putAways)
+    steps.push_back(fights.PutAway(process, ms));
+  EXPECT_EQ(steps, GetParam().steps);
+}
+
+constexpr auto kMin = PutAwayStep::Minimise;
+constexpr auto kHide = PutAwayStep::Hide;
+constexpr auto kEnd = PutAwayStep::End;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FightBackTest,
+    testing::Values(
+        FightCase{"FirstTime_Minimised", {{1, 0}}, {kMin}},
+        FightCase{"BackOrStillThere_HiddenThenEndedTheFourthTime",
+                  {{1, 0}, {1, 200}, {1, 400}, {1, 600}},
+                  {kMin, kHide, kHide, kEnd}},
+        // An event's tick and the timer's tick see it before it has handled the first request.
+        FightCase{
+            "TwiceInOneMoment_CountedOnce", {{1, 0}, {1, 100}, {1, 200}}, {kMin, kMin, kHide}},
+        FightCase{"SpreadOverMoreThanTenSeconds_NeverEnded",
+                  {{1, 0}, {1, 4000}, {1, 8000}, {1, 12000}, {1, 16000}},
+                  {kMin, kHide, kHide, kHide, kHide}},
+        FightCase{"QuietForTenSeconds_StartsAfresh",
+                  {{1, 0}, {1, 200}, {1, 10'200}},
+                  {kMin, kHide, kMin}},
+        FightCase{"ProgramsCountedApart",
+                  {{1, 0}, {1, 200}, {1, 400}, {2, 600}},
+                  {kMin, kHide, kHide, kMin}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FightBack, WindowThatWillNotGo_HiddenThenItsProgramEndedAndRecorded) {
+  FightDesk d;
+  d.OpenMeeting();
+  const Hwnd overlay = d.Overlay();
+  d.wm.SetMinimizable(overlay, false);
+  EXPECT_EQ(d.Tick(), (std::vector<std::string>{kNoCovers, kOverlayMinimised}));
+  EXPECT_EQ(d.Tick(), (std::vector<std::string>{kNoCovers, kOverlayMinimised, kOverlayOutOfTheGroup,
+                                                kOverlayHidden}));
+  // It shows itself again at once, each time.
+  d.wm.SetVisible(overlay, true);
+  d.Tick();
+  d.wm.SetVisible(overlay, true);
+  EXPECT_EQ(d.Tick(), (std::vector<std::string>{kNoCovers, "End 300"}));
+  EXPECT_EQ(d.recorded.lines.back(), "35 game.exe");
+}
+
+TEST(FightBack, WindowsOwnProgram_PutAwayButNeverEnded) {
+  FightDesk d;
+  d.OpenMeeting();
+  const Hwnd overlay = d.Overlay(L"C:\\Windows\\System32\\rundll32.exe");
+  d.wm.SetMinimizable(overlay, false);
+  for (int i = 0; i < 6; ++i) {
+    d.wm.SetVisible(overlay, true);
+    const std::vector<std::string> log = d.Tick();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "End 300"), 0) << i;
+    EXPECT_NE(std::find(log.begin(), log.end(), kOverlayMinimised), log.end()) << i;
+  }
+}
+
+TEST(FightBack, EndRefused_PutAwayAsBefore) {
+  FightDesk d;
+  d.OpenMeeting();
+  d.processes.refuses = true;
+  const Hwnd overlay = d.Overlay();
+  d.wm.SetMinimizable(overlay, false);
+  std::vector<std::string> log;
+  for (int i = 0; i < 4; ++i) {
+    d.wm.SetVisible(overlay, true);
+    log = d.Tick();
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{kNoCovers, "End 300", kOverlayMinimised,
+                                           kOverlayOutOfTheGroup, kOverlayHidden}));
+}
+
+// On the locked screen nothing takes the front back but the cover: a window in front that will
+// not be minimised is ended all the same.
+TEST(FightBack, LockedScreen_WindowInFrontThatWillNotGo_Ended) {
+  FightDesk d;
+  const Hwnd window = d.Overlay();
+  d.wm.SetMinimizable(window, false);
+  std::vector<std::string> log;
+  for (int i = 0; i < 4; ++i) {
+    d.wm.SetVisible(window, true);
+    d.wm.foreground = window;
+    log = d.Tick();
+  }
+  EXPECT_NE(std::find(log.begin(), log.end(), "End 300"), log.end());
+}
+
+TEST(FightBack, HiddenWindowsShownAgainWhenTheLessonEnds) {
+  FightDesk d;
+  d.OpenMeeting();
+  const Hwnd overlay = d.Overlay();
+  d.wm.SetMinimizable(overlay, false);
+  d.Tick();
+  d.Tick();
+  ASSERT_FALSE(d.wm.IsWindowVisible(overlay));
+  d.enforcer.SetClassTime(false, true);
+  const std::vector<std::string> log = d.Tick();
+  EXPECT_NE(std::find(log.begin(), log.end(), "ShowWindowAsync overlay 8"), log.end());
+  EXPECT_TRUE(d.wm.IsWindowVisible(overlay));
+}
+
+// A window of another program put into the meeting window, at any depth.
+struct InsideCase {
+  const char* name;
+  std::function<void(FightDesk&)> arrange;
+  std::vector<std::string> expected;
+  std::vector<std::string> recorded;  // after the meeting window found
+};
+
+void PrintTo(const InsideCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class InsideMeetingTest : public testing::TestWithParam<InsideCase> {};
+
+Hwnd PutInto(FightDesk& d, Hwnd parent, const std::wstring& path, unsigned long process) {
+  const Hwnd h = d.wm.AddTopLevel("browser", L"", L"Chrome_WidgetWin_1", kHalf);
+  d.wm.SetProcessPath(h, path);
+  d.wm.SetProcess(h, process);
+  d.wm.SetParent(h, parent);
+  return h;
+}
+
+TEST_P(InsideMeetingTest, OnlyTheMeetingProgramInside) {
+  FightDesk d;
+  d.OpenMeeting();
+  GetParam().arrange(d);
+  EXPECT_EQ(d.Tick(), GetParam().expected);
+  std::vector<std::string> recorded(d.recorded.lines.begin() + 1, d.recorded.lines.end());
+  EXPECT_EQ(recorded, GetParam().recorded);
+}
+
+const std::string kTakenOutRecorded =
+    "60 " + record::ToUtf8(guardian::kForeignWindowInMeeting) + "browser.exe";
+constexpr wchar_t kBrowserExe[] = L"C:\\Users\\kid\\AppData\\Local\\Browser\\browser.exe";
+
+const InsideCase kInsideCases[] = {
+    {"OwnChildrenOnly_NothingDone", [](FightDesk&) {}, {kNoCovers}, {}},
+    {"AnotherProgramsWindowInside_TakenOut",
+     [](FightDesk& d) { PutInto(d, d.meeting, kBrowserExe, kChildsProcess); },
+     {kNoCovers, "TakeOut browser"},
+     {kTakenOutRecorded}},
+    {"DeeperInside_TakenOut",
+     [](FightDesk& d) {
+       PutInto(d, d.wm.FindWindowExW(d.meeting, nullptr, L"TxGuiFoundation", nullptr), kBrowserExe,
+               kChildsProcess);
+     },
+     {kNoCovers, "TakeOut browser"},
+     {kTakenOutRecorded}},
+    // Its own windows go with it.
+    {"WithItsOwnChildren_TakenOutOnce",
+     [](FightDesk& d) {
+       const Hwnd browser = PutInto(d, d.meeting, kBrowserExe, kChildsProcess);
+       d.wm.AddChild(browser, L"Chrome_RenderWidgetHostHWND");
+     },
+     {kNoCovers, "TakeOut browser"},
+     {kTakenOutRecorded}},
+    // The meeting program may show a window of another of its processes inside its own.
+    {"MeetingProgramsOtherProcessInside_LeftThere",
+     [](FightDesk& d) { PutInto(d, d.meeting, kMeetingChatExe, kMeetingProcess + 1); },
+     {kNoCovers},
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InsideMeetingTest, testing::ValuesIn(kInsideCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InsideMeeting, LookedAtEverySecondAndAtOnceWhenAParentChanges) {
+  FightDesk d;
+  d.OpenMeeting();
+  d.Tick();
+  const Hwnd browser = PutInto(d, d.meeting, kBrowserExe, kChildsProcess);
+  int ticks = 0;
+  while (d.wm.ParentOf(browser) != nullptr && ticks < 10) {
+    d.Tick();
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, static_cast<int>(guardian::kChildrenAskedEvery));
+  d.wm.SetParent(browser, d.meeting);
+  d.enforcer.ParentChanged();
+  EXPECT_EQ(d.Tick(), (std::vector<std::string>{kNoCovers, "TakeOut browser"}));
+}
+
+TEST(InsideMeeting, PutBackAgainAndAgain_ItsProgramEnded) {
+  FightDesk d;
+  d.OpenMeeting();
+  const Hwnd browser = PutInto(d, d.meeting, kBrowserExe, kChildsProcess);
+  std::vector<std::string> log;
+  for (int i = 0; i < 4; ++i) {
+    d.wm.SetParent(browser, d.meeting);
+    d.enforcer.ParentChanged();
+    log = d.Tick();
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{kNoCovers, "TakeOut browser", "End 300"}));
+  EXPECT_EQ(d.recorded.lines.back(), "35 browser.exe");
+}
 
 }  // namespace

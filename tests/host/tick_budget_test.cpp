@@ -39,6 +39,11 @@ class QuietCovers final : public guardian::Covers {
     return raised;
   }
   std::vector<Hwnd> Windows() const override { return {}; }
+  bool IsCover(Hwnd window) const override { return shown_ > 0 && window == this->window; }
+  Hwnd FirstCover() const override { return shown_ > 0 ? window : nullptr; }
+
+  // The one cover there is (no case here has more), where the desktop has it.
+  Hwnd window = nullptr;
 
  private:
   int shown_ = 0;
@@ -63,6 +68,7 @@ struct Day {
   } setup, prompt;
   Hwnd tray = fake.AddTopLevel("tray", L"", L"Shell_TrayWnd", {0, 760, 1280, 800});
   Hwnd desktop = fake.AddTopLevel("desktop", L"Program Manager", L"Progman", kFirst);
+  Hwnd cover = fake.AddTopLevel("cover", L"", L"TStudyFenceCover");
   Hwnd meeting = nullptr;
 
   Day() {
@@ -74,8 +80,12 @@ struct Day {
       fake.SetProcessPath(shell, kExplorer);
     setup.handle = fake.AddTopLevel("setup", L"StudyFence设置", L"TFrmSetup");
     prompt.handle = fake.AddTopLevel("prompt", L"输入解锁密码", L"TFrmPassword");
-    for (Hwnd own : {setup.handle, prompt.handle})
+    for (Hwnd own : {setup.handle, prompt.handle, cover})
       fake.SetProcess(own, fakes::FakeWindowManager::kOwnProcess);
+    // In the always-on-top group, as the guard keeps them: the taskbar above the covers.
+    covers.window = cover;
+    fake.MakeTopmost(cover);
+    fake.MakeTopmost(tray);
     enforcer.AttachDialogs(&setup, &prompt);
     enforcer.AttachCovers(&covers);
     enforcer.AttachMeetingProgram(&program);
@@ -89,6 +99,8 @@ struct Day {
     fake.SetProcessPath(meeting, kMeetingExe);
     fake.SetProcess(meeting, 200);
     fake.foreground = meeting;
+    // Where the guard's first raise puts it.
+    fake.MakeTopmost(meeting);
   }
 };
 
@@ -120,15 +132,20 @@ TEST_P(TickBudgetTest, NothingHappening_AsksOnlyWhatCanHaveChanged) {
   EXPECT_LE(perTick, GetParam().budget) << d.wm.PerTick(kTicks);
 }
 
+// Besides what the front and the meeting window cost, every guarded tick looks down the
+// always-on-top group from its top for windows above the meeting window and the covers (one call
+// for each window passed: the meeting window at the top, then the taskbar and the cover), and
+// every fifth one lists the meeting window's children. The locked screen also gives the keyboard
+// to its cover, which asks the window in front once more.
 const BudgetCase kBudgetCases[] = {
-    {"guarding one monitor", [](Day& d) { d.OpenMeeting(); }, 5.04},
+    {"guarding one monitor", [](Day& d) { d.OpenMeeting(); }, 6.24},
     {"guarding two monitors",
      [](Day& d) {
        d.fake.monitors = {kFirst, kSecond};
        d.OpenMeeting();
      },
-     6.04},
-    {"locked without a meeting window", [](Day& d) { d.fake.foreground = d.desktop; }, 8.04},
+     9.24},
+    {"locked without a meeting window", [](Day& d) { d.fake.foreground = d.desktop; }, 11.04},
     {"setup open",
      [](Day& d) {
        d.OpenMeeting();

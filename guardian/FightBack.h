@@ -1,0 +1,41 @@
+// How often each program's windows had to be put away lately. A program that comes back again and
+// again, or stays where it was put away from, fights the lock: each time it is put away harder,
+// until its process is ended.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace guardian {
+
+// What is done to a window that must be put away.
+enum class PutAwayStep {
+  Minimise,  // the first time, as with any program in the way
+  Hide,      // back again, or still there: out of the always-on-top group and hidden
+  End,       // back again and again: its process is ended
+};
+
+// Put away this often within kFightWindowMs, a program is ended: once, and back three times.
+inline constexpr int kPutAwaysToEnd = 4;
+inline constexpr std::uint64_t kFightWindowMs = 10'000;
+// Closer than this to the last time counts as the same time: an event's tick and the timer's may
+// both see a window before its program has handled the request sent to it.
+inline constexpr std::uint64_t kSameTimeMs = 150;
+
+class FightBack {
+ public:
+  // A window of `process` must be put away at `nowMs` (a steady count of milliseconds).
+  PutAwayStep PutAway(unsigned long process, std::uint64_t nowMs);
+  // The process was ended: its id may come back for another program.
+  void Forget(unsigned long process);
+
+ private:
+  struct Program {
+    unsigned long process;
+    std::vector<std::uint64_t> times;  // within the window, oldest first
+    PutAwayStep last;
+  };
+  std::vector<Program> programs_;
+};
+
+}  // namespace guardian
