@@ -472,7 +472,7 @@ Front Enforcer::KindOf(Hwnd window) {
   const auto windows = [&] { return owners_ == nullptr || owners_->IsWindowsProgram(window); };
   if (is(kTaskManagerClass))
     return Front::TaskManager;
-  if ((is(kOverflowClass) || is(kWineTrayClass)) && windows())
+  if ((is(kOverflowClass) || is(kSecondaryTaskbarClass) || is(kWineTrayClass)) && windows())
     return Front::Shell;
   for (const wchar_t* name : kInputMethodClasses) {
     if (is(name) && windows())

@@ -28,6 +28,8 @@ inline constexpr wchar_t kMeetingChildClass[] = L"TxGuiFoundation";
 inline constexpr wchar_t kTaskManagerClass[] = L"TaskManagerWindow";
 inline constexpr wchar_t kTaskbarClass[] = L"Shell_TrayWnd";
 inline constexpr wchar_t kOverflowClass[] = L"NotifyIconOverflowWindow";
+// The taskbar on each further monitor, always on top as the main one.
+inline constexpr wchar_t kSecondaryTaskbarClass[] = L"Shell_SecondaryTrayWnd";
 // Wine's notification area outside a virtual desktop: a window of its own in place of the
 // taskbar's, which must stay reachable as the taskbar does.
 inline constexpr wchar_t kWineTrayClass[] = L"__winex11_standalone_tray";

@@ -1816,6 +1816,9 @@ const AboveCase kAboveCases[] = {
      [](FightDesk& d) { d.Overlay(kGuardExe, L"#32768", fakes::FakeWindowManager::kOwnProcess); },
      {kNoCovers}},
     {"Taskbar_LeftAlone", [](FightDesk& d) { d.wm.MakeTopmost(d.tray); }, {kNoCovers}},
+    {"TaskbarOfAnotherMonitor_LeftAlone",
+     [](FightDesk& d) { d.Overlay(L"C:\\Windows\\explorer.exe", L"Shell_SecondaryTrayWnd"); },
+     {kNoCovers}},
     {"OwnedPopup_ItsOwnerMinimised",
      [](FightDesk& d) {
        const Hwnd owner = d.wm.AddTopLevel("owner", L"", L"Main", kHalf);
