@@ -168,9 +168,12 @@ void Enforcer::PutAwayWindow(Hwnd window, Front kind) {
   } else {
     Note(record::Kind::ProgramMinimised, owners_ != nullptr ? owners_->ProgramNameOf(window) : L"");
   }
-  // The owner goes with its dialogs; minimised alone, an owned window would leave it in front.
-  const Hwnd root = wm_.RootOwner(window);
-  wm_.PostMessageW(root != nullptr ? root : window, winapi::kWmSysCommand, winapi::kScMinimize, 0);
+  // The owner goes with its dialogs; minimised alone, an owned window would leave it in front. Not
+  // an owner of another program: any program may give its window the meeting window for an owner.
+  Hwnd root = wm_.RootOwner(window);
+  if (root == nullptr || (root != window && wm_.WindowProcessId(root) != process))
+    root = window;
+  wm_.PostMessageW(root, winapi::kWmSysCommand, winapi::kScMinimize, 0);
   if (step == PutAwayStep::Minimise)
     return;
   // Back again, or still there since the last time: a window that will not be minimised (or
@@ -225,9 +228,17 @@ void Enforcer::PutAwayWindowsAbove(bool aboveMeeting) {
     if (!style.visible || style.minimized)
       continue;
     const Front kind = KindOf(window);
-    if (Minimized(kind) || kind == Front::TaskManager)
+    if ((Minimized(kind) || kind == Front::TaskManager) && !OwnedByAllowed(window))
       PutAwayWindow(window, kind);
   }
+}
+
+bool Enforcer::OwnedByAllowed(Hwnd window) {
+  // The tooltips and menus of the taskbar, the tray and the meeting program: theirs, when their own
+  // program made them.
+  const Hwnd root = wm_.RootOwner(window);
+  return root != nullptr && root != window &&
+         wm_.WindowProcessId(root) == wm_.WindowProcessId(window) && Exempt(KindOf(root));
 }
 
 void Enforcer::TakeOutForeignChildren() {

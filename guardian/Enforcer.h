@@ -141,6 +141,8 @@ class Enforcer {
   // Every window of another program in the always-on-top group above the meeting window
   // (`aboveMeeting`) or above a cover is put away, whether it is in front or not.
   void PutAwayWindowsAbove(bool aboveMeeting);
+  // An owned window whose owner, of the same program, may be above the meeting window.
+  bool OwnedByAllowed(winapi::Hwnd window);
   // One window put away, and harder each time its program comes back.
   void PutAwayWindow(winapi::Hwnd window, Front kind);
   // Whether the program was ended. Never one of Windows' own.

@@ -1339,6 +1339,7 @@ const FrontCase kFrontCases[] = {
      [](LockDesk& d) {
        const Hwnd owner = WindowOf(d, L"C:\\Tools\\game.exe");
        const Hwnd dialog = d.wm.AddTopLevel("dialog", L"", L"#32770", kHalf);
+       d.wm.SetProcess(dialog, 200);
        d.wm.SetOwner(dialog, owner);
        return dialog;
      },
@@ -1826,6 +1827,17 @@ const AboveCase kAboveCases[] = {
        d.wm.SetOwner(d.Overlay(), owner);
      },
      {kNoCovers, "PostMessage owner SC_MINIMIZE"}},
+    // Its tooltip, say.
+    {"OwnedByTheTaskbarAndOfItsProgram_LeftAlone",
+     [](FightDesk& d) {
+       d.wm.SetProcess(d.tray, 50);
+       d.wm.SetOwner(d.Overlay(L"C:\\Windows\\explorer.exe", L"tooltips_class32", 50), d.tray);
+     },
+     {kNoCovers}},
+    // Any program may give its window an owner of another program's.
+    {"OwnedByTheMeetingWindowButOfAnotherProgram_ItselfMinimised",
+     [](FightDesk& d) { d.wm.SetOwner(d.Overlay(), d.meeting); },
+     {kNoCovers, kOverlayMinimised}},
     {"SeveralOnTop_EachMinimised",
      [](FightDesk& d) {
        d.Overlay();
