@@ -21,5 +21,7 @@ inline constexpr wchar_t kOneCopyNameHeld[] = L"单实例名称被其他程序�
 inline constexpr wchar_t kStoreDamaged[] = L"受保护的设置无法读取或已损坏";
 inline constexpr wchar_t kTimetableChangedOutside[] = L"课程表在程序之外被更改";
 inline constexpr wchar_t kAccountsChangedOutside[] = L"守护账户在程序之外被更改";
+// Followed by the desktop's name.
+inline constexpr wchar_t kOtherInputDesktop[] = L"输入被切换到其他桌面：";
 
 }  // namespace guardian
