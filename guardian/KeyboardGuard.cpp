@@ -10,7 +10,13 @@ KeyboardGuard::KeyboardGuard()
               dropped_[static_cast<std::size_t>(*shortcut)].fetch_add(1);
             return drop;
           },
-          [this] { filter_.ForgetHeldKeys(); })) {
+          [this] {
+            filter_.ForgetHeldKeys();
+            // Not posted (a full queue), the controller's own looks find the switch within a
+            // second.
+            if (const HWND window = switchWindow_.load())
+              static_cast<void>(PostMessageW(window, switchMessage_.load(), 0, 0));
+          })) {
   // The rest of the guard holds without it; the shortcuts are then free.
   if (!hook_)
     OutputDebugStringW(L"StudyFence: the keyboard hook was refused; no key is filtered\n");

@@ -23,6 +23,18 @@ class KeyboardGuard {
   void SetGuarding(bool on) { guarding_.store(on); }
   // False when the system refused the hook: then every key passes.
   bool Hooked() const { return hook_ != nullptr; }
+  // The hook set again (a new one first, then the old one removed): Windows removes a hook that
+  // answered late too often without a word, and nothing tells that it did.
+  void SetAgain() {
+    if (hook_)
+      hook_->SetAgain();
+  }
+  // From then on each switch of the input desktop is posted to that window as `message`, from
+  // the hook's thread.
+  void TellDesktopSwitches(HWND window, UINT message) {
+    switchMessage_.store(message);
+    switchWindow_.store(window);
+  }
   // The presses dropped since the last call, by shortcut (those with none left out); for the
   // record, from the UI thread, while the hook's thread goes on counting without waiting.
   std::vector<std::pair<Shortcut, std::uint32_t>> TakeDropped();
@@ -32,6 +44,8 @@ class KeyboardGuard {
   // Only ever used on the hook's thread.
   KeyFilter filter_;
   std::array<std::atomic<std::uint32_t>, kShortcutCount> dropped_{};
+  std::atomic<UINT> switchMessage_{0};
+  std::atomic<HWND> switchWindow_{nullptr};
   // Last: the thread ends before the filter and the flag go.
   std::unique_ptr<forms::KeyboardHookThread> hook_;
 };

@@ -23,5 +23,7 @@ inline constexpr wchar_t kTimetableChangedOutside[] = L"课程表在程序之外
 inline constexpr wchar_t kAccountsChangedOutside[] = L"守护账户在程序之外被更改";
 // Followed by the program's file name.
 inline constexpr wchar_t kForeignWindowInMeeting[] = L"其他程序的窗口被放入会议窗口，已移出：";
+// Followed by the desktop's name.
+inline constexpr wchar_t kOtherInputDesktop[] = L"输入被切换到其他桌面：";
 
 }  // namespace guardian

@@ -90,6 +90,7 @@ TfrmAssistant::TfrmAssistant(forms::TApplication& app, const GuardStart& start,
   FollowTimetable();
   // From the start, not from the first tick.
   keyboard_.SetGuarding(enforcer_.GuardsKeyboard());
+  keyboard_.TellDesktopSwitches(Handle(), kDesktopSwitchedMessage);
 }
 
 TfrmAssistant::~TfrmAssistant() {
@@ -170,7 +171,18 @@ void TfrmAssistant::Tick() {
       StartMeetingProgram();
   }
   keyboard_.SetGuarding(enforcer_.GuardsKeyboard());
+  // No window in front is what another input desktop looks like from the guard's.
+  desktopGuard_.Tick(enforcer_.GuardsKeyboard(), enforcer_.foreHwnd == nullptr);
+  RenewKeyboardHook();
   RecordTick();
+}
+
+void TfrmAssistant::RenewKeyboardHook() {
+  const std::uint64_t now = GetTickCount64();
+  if (now - keyboardHookSetMs_ < kKeyboardHookSetEveryMs)
+    return;
+  keyboardHookSetMs_ = now;
+  keyboard_.SetAgain();
 }
 
 void TfrmAssistant::FollowTimetable() {
@@ -342,10 +354,18 @@ LRESULT TfrmAssistant::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     ticks_.EventArrived();
   }
   // A new time, a new time zone, or a PC woken up (maybe in a lesson) is followed at once.
-  if (message == WM_TIMECHANGE ||
-      (message == WM_POWERBROADCAST &&
-       (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)))
+  const bool resumed = message == WM_POWERBROADCAST &&
+                       (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND);
+  if (message == WM_TIMECHANGE || resumed)
     ticks_.EventArrived();
+  // The hook may have been removed while the system went to sleep or came back.
+  if (resumed)
+    keyboard_.SetAgain();
+  if (message == kDesktopSwitchedMessage) {
+    desktopGuard_.Switched();
+    ticks_.EventArrived();
+    return 0;
+  }
   // Broadcast by group policy after applying it, and what an administrator's script can send.
   if ((message == WM_SETTINGCHANGE &&
        settings::IsPolicyChange(reinterpret_cast<const wchar_t*>(lParam))) ||

@@ -13,6 +13,7 @@
 #include "dialogs/UAbout.h"
 #include "dialogs/UFrmPassword.h"
 #include "dialogs/UFrmSetup.h"
+#include "guardian/DesktopGuard.h"
 #include "guardian/Enforcer.h"
 #include "guardian/GuardEvents.h"
 #include "guardian/KeyboardGuard.h"
@@ -28,6 +29,7 @@
 #include "winapi/Win32Clock.h"
 #include "winapi/Win32FileChooser.h"
 #include "winapi/Win32FileSecurity.h"
+#include "winapi/Win32InputDesktop.h"
 #include "winapi/Win32LocalAccounts.h"
 #include "winapi/Win32PolicyNotification.h"
 #include "winapi/Win32Processes.h"
@@ -50,6 +52,11 @@ inline constexpr UINT kTimer1Interval = 200;  // ms
 inline constexpr UINT kEventTickMessage = WM_APP + 2;
 // Posted to the controller from the system's thread pool when the machine policy changed.
 inline constexpr UINT kPolicyChangedMessage = WM_APP + 3;
+// Posted to the controller from the keyboard hook's thread when the input desktop switched.
+inline constexpr UINT kDesktopSwitchedMessage = WM_APP + 4;
+// Windows removes a keyboard hook that answered late too often, and says nothing: it is set again
+// this often, besides after a desktop switch and a resume.
+inline constexpr std::uint64_t kKeyboardHookSetEveryMs = 60'000;
 
 class TfrmAssistant final : public forms::Form {
   // First, so that they outlive the dialogs that use them.
@@ -107,6 +114,8 @@ class TfrmAssistant final : public forms::Form {
   void FollowPolicy();
   // The timetable, the enforcement, and the keyboard filter switched as they say.
   void Tick();
+  // Once a minute, the keyboard hook set again.
+  void RenewKeyboardHook();
   // Whether the timetable has the guard on now, told to the enforcement and the tray icon's hint.
   void FollowTimetable();
   Moment Now();
@@ -142,6 +151,9 @@ class TfrmAssistant final : public forms::Form {
   // A lesson's guard came on: the meeting program is started unless its window is there.
   bool meetingDue_ = false;
   KeyboardGuard keyboard_;
+  std::uint64_t keyboardHookSetMs_ = GetTickCount64();
+  winapi::Win32InputDesktop inputDesktop_;
+  DesktopGuard desktopGuard_{inputDesktop_, recorder_};
   TickRunner ticks_;
   record::PendingErrors* errors_;
   LessonLog lessons_{recorder_};

@@ -2,7 +2,8 @@
 // hook on the thread that set it, between that thread's messages, and removes it without a word
 // once it answers later than LowLevelHooksTimeout: no busy UI thread (an unlock check takes a
 // tenth of a second and more) may stand between a key and its answer. The same thread hears when
-// the input goes to another desktop, where the hook sees no key.
+// the input goes to another desktop, where the hook sees no key. Since Windows says nothing when
+// it removes the hook, the hook can be set again at any time, and is after every such switch.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "winapi/KeyStroke.h"
+#include "winapi/Win32Handles.h"
 
 namespace forms {
 
@@ -29,6 +31,9 @@ class KeyboardHookThread {
   static std::unique_ptr<KeyboardHookThread> Start(Judge judge, DesktopSwitched desktopSwitched);
   // Removes the hook and waits for the thread to end.
   ~KeyboardHookThread();
+  // From any thread: the hook's thread sets a new hook, then removes the old one, so that no key
+  // goes unjudged in between. Kept as it is when the system refuses the new one.
+  void SetAgain();
   KeyboardHookThread(const KeyboardHookThread&) = delete;
   KeyboardHookThread& operator=(const KeyboardHookThread&) = delete;
 
@@ -37,6 +42,9 @@ class KeyboardHookThread {
       : judge_(std::move(judge)), desktopSwitched_(std::move(desktopSwitched)) {}
 
   void Run(std::promise<bool>& hooked);
+  // On the hook's thread.
+  void SetHookAgain();
+  static HHOOK SetHook();
   static LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
   static void CALLBACK DesktopSwitchProc(HWINEVENTHOOK hook, DWORD event, HWND window,
                                          LONG objectId, LONG childId, DWORD thread, DWORD time);
@@ -44,6 +52,8 @@ class KeyboardHookThread {
   Judge judge_;
   DesktopSwitched desktopSwitched_;
   DWORD threadId_ = 0;
+  // Only ever used on the hook's thread.
+  winapi::UniqueHhook hook_;
   std::thread thread_;
 };
 
