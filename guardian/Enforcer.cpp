@@ -75,7 +75,8 @@ void Enforcer::EnforceTick() {
   }
 
   Front front = Classify();
-  if (front == Front::MeetingWindow && GiveFrontBack(beneathBefore))
+  const bool handedBack = front == Front::MeetingWindow && GiveFrontBack(beneathBefore);
+  if (handedBack)
     front = Front::MeetingProgram;
   const bool allowed = Exempt(front);
   if (!allowed) {
@@ -84,7 +85,9 @@ void Enforcer::EnforceTick() {
     // Right beneath it, out of the always-on-top group: pinned by an earlier tick, the meeting
     // window would still cover the meeting program's chat or dialog.
     wm_.SetWindowPos(hwndFind, foreHwnd, 0, 0, 0, 0, kForeignZOrderFlags | winapi::kSwpNoActivate);
-    if (MeetingFullScreen())
+    // Kept for as long as that window stays in front: Wine's restore and the activation that
+    // comes with it may be seen ticks apart. Handed back once only.
+    if (!handedBack && (MeetingFullScreen() || foreHwnd == beneathBefore))
       placedBeneath_ = foreHwnd;
   }
   // Independent of the exemption: a minimised meeting window is restored even behind the taskbar.

@@ -186,7 +186,8 @@ class Enforcer {
   bool classTime_ = true;
   bool byTimetable_ = false;
   bool freed_ = false;
-  // The window in front that the last tick put the full-screen meeting window beneath, or null.
+  // The window in front that the last tick put the meeting window beneath, since a tick that did
+  // so while the meeting window filled its monitor, or null.
   winapi::Hwnd placedBeneath_ = nullptr;
   // What the tick asks once, or only when it can have changed.
   static constexpr std::uint64_t kNoTick = ~std::uint64_t{0};

@@ -1539,6 +1539,23 @@ TEST(MeetingComesToFront, ChildSwitchesBackAfterTheHandOver_Maximised) {
   EXPECT_EQ(d.wm.log, (std::vector<std::string>{kMaximiseMeeting, kNoCovers}));
 }
 
+// Under load Wine's restore and its activation are seen ticks apart.
+TEST(MeetingComesToFront, RestoredATickBeforeItIsInFront_TheChatGetsTheFrontBack) {
+  LockDesk d;
+  d.meeting = d.AddMeetingOfProgram();
+  d.inForce.SaveMeetingPath(kMeetingExe);
+  const Hwnd chat = WindowOf(d, kMeetingChatExe);
+  d.wm.foreground = chat;
+  d.enforcer.EnforceTick();
+  d.wm.SetRect(d.meeting, kHalf);
+  d.enforcer.EnforceTick();
+  d.wm.foreground = d.meeting;
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log,
+            (std::vector<std::string>{"SetForegroundWindow window", kBeneathWindow, kNoCovers}));
+}
+
 // Without a password, or with the setup dialog open, nothing is put away: the parent uses the PC.
 TEST(FrontTick, NotGuarding_NothingPutAway) {
   for (bool setupOpen : {false, true}) {
