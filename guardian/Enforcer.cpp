@@ -22,6 +22,9 @@ void Enforcer::EnforceTick() {
   freed_ = false;
   ++ticks_;
   meetingRectRead_ = false;
+  // Only the last tick's: what came to the front since is the child's doing.
+  const Hwnd beneathBefore = placedBeneath_;
+  placedBeneath_ = nullptr;
   // Once a tick: every rule of this tick follows the same look at the front.
   foreHwnd = wm_.GetForegroundWindow();
   // On every tick: also while the setup dialog is open and while no meeting window exists.
@@ -74,7 +77,10 @@ void Enforcer::EnforceTick() {
     return;
   }
 
-  const Front front = Classify();
+  Front front = Classify();
+  const bool handedBack = front == Front::MeetingWindow && GiveFrontBack(beneathBefore);
+  if (handedBack)
+    front = Front::MeetingProgram;
   const bool allowed = Exempt(front);
   if (!allowed) {
     wm_.SetWindowPos(hwndFind, winapi::kHwndTopmost, 0, 0, 0, 0, kForeignZOrderFlags);
@@ -82,11 +88,17 @@ void Enforcer::EnforceTick() {
     // Right beneath it, out of the always-on-top group: pinned by an earlier tick, the meeting
     // window would still cover the meeting program's chat or dialog.
     wm_.SetWindowPos(hwndFind, foreHwnd, 0, 0, 0, 0, kForeignZOrderFlags | winapi::kSwpNoActivate);
+    // Kept for as long as that window stays in front: Wine's restore and the activation that
+    // comes with it may be seen ticks apart. Handed back once only.
+    if (!handedBack && (MeetingFullScreen() || foreHwnd == beneathBefore))
+      placedBeneath_ = foreHwnd;
   }
   // Independent of the exemption: a minimised meeting window is restored even behind the taskbar.
-  // Not while another window of the meeting program or an allowed program is in front: the request
-  // activates the meeting window, which would take that window out of use.
-  if (front != Front::MeetingProgram && !MeetingFullScreen()) {
+  // Not while another window of the meeting program or an allowed program is in front, nor while
+  // the tray menu is open: the request activates the meeting window, which would take that
+  // window out of use, or go over the menu (in the always-on-top group, the meeting window goes
+  // to its top).
+  if (front != Front::MeetingProgram && !trayMenuOpen && !MeetingFullScreen()) {
     wm_.PostMessageW(hwndFind, winapi::kWmSysCommand, winapi::kScMaximize, 0);
   }
   // Before the prompt, which goes above.
@@ -101,6 +113,17 @@ void Enforcer::EnforceTick() {
     PutAwayWindowsAbove(/*aboveMeeting=*/true);
     TakeOutForeignChildren();
   }
+}
+
+bool Enforcer::GiveFrontBack(Hwnd window) {
+  // Windows keeps a window's size and place when another program changes its z-order; Wine
+  // restores a maximised one instead, and the restore activates it. The meeting window then comes
+  // to the front not filling its monitor, which the child's click on it does not do.
+  if (window == nullptr || MeetingFullScreen() || !wm_.IsWindowVisible(window) ||
+      !TakeForeground(wm_, window))
+    return false;
+  foreHwnd = window;
+  return true;
 }
 
 bool Enforcer::ParentWorksAboveSetup() {

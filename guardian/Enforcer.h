@@ -186,6 +186,10 @@ class Enforcer {
   bool CoversGoOnTop(bool allowed) const;
   // Once when the guard goes off: the meeting window let go as the end of guarding lets it go.
   void FreeThePc();
+  // The meeting program's window (or an allowed program's) that the last tick put the meeting
+  // window beneath while it filled its monitor gets the front back from a meeting window that has
+  // come to the front no longer filling it; false when it is gone or keeps the front.
+  bool GiveFrontBack(winapi::Hwnd window);
   // The parent types in a window of ours above the setup dialog (the prompt, the timetable
   // editor, a file chooser): the dialog is raised without the activation then, which it would
   // hand straight back, and keys typed in that moment would be lost.
@@ -230,6 +234,9 @@ class Enforcer {
   bool classTime_ = true;
   bool byTimetable_ = false;
   bool freed_ = false;
+  // The window in front that the last tick put the meeting window beneath, since a tick that did
+  // so while the meeting window filled its monitor, or null.
+  winapi::Hwnd placedBeneath_ = nullptr;
   // What the tick asks once, or only when it can have changed.
   static constexpr std::uint64_t kNoTick = ~std::uint64_t{0};
   std::uint64_t ticks_ = 0;

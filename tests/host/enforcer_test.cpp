@@ -164,14 +164,21 @@ const TickCase kTickCases[] = {
      },
      {kRaiseMeeting}},
     // The tray menu brings the controller to the front before it opens; the menu itself is in the
-    // always-on-top group, which a raised meeting window would go over.
-    {"TrayMenuOpenControllerInFront_NotRaisedButStillMaximised",
+    // always-on-top group, which a raised meeting window would go over, and so would a maximised
+    // one: the maximise activates it.
+    {"TrayMenuOpenControllerInFront_NeitherRaisedNorMaximised",
      [](Desktop& d) {
        d.meeting = d.AddMeeting("meeting", kHalf);
        d.enforcer.trayMenuOpen = true;
        d.wm.foreground = d.controller;
      },
-     {kMaximiseMeeting}},
+     {}},
+    {"TrayMenuOpenMeetingInFront_NotMaximised",
+     [](Desktop& d) {
+       d.wm.foreground = d.meeting = d.AddMeeting("meeting", kHalf);
+       d.enforcer.trayMenuOpen = true;
+     },
+     {}},
     {"TrayMenuOpenItsWindowInFront_NotRaised",
      [](Desktop& d) {
        d.meeting = d.AddMeeting("meeting");
@@ -1481,6 +1488,90 @@ TEST(FrontTick, MeetingProgramsOtherWindowInFront_NoMaximiseUntilItLeaves) {
   d.wm.log.clear();
   d.enforcer.EnforceTick();
   EXPECT_EQ(d.wm.log, (std::vector<std::string>{kMaximiseMeeting, kNoCovers}));
+}
+
+// The meeting window put beneath the chat in front comes to the front by itself, no longer full
+// screen: so Wine answers another program's z-order change on a maximised window (it restores
+// the window, and the restore activates it). The chat gets the front back and the maximise waits;
+// when the meeting window comes to the front otherwise, it is maximised as ever.
+struct ComesToFrontCase {
+  const char* name;
+  Rect whenPutBeneath;
+  Rect whenInFront;
+  bool chatClosed;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const ComesToFrontCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MeetingComesToFrontTest : public testing::TestWithParam<ComesToFrontCase> {};
+
+TEST_P(MeetingComesToFrontTest, AfterPutBeneathTheChat) {
+  LockDesk d;
+  d.meeting = d.AddMeetingOfProgram(GetParam().whenPutBeneath);
+  d.inForce.SaveMeetingPath(kMeetingExe);
+  const Hwnd chat = WindowOf(d, kMeetingChatExe);
+  d.wm.foreground = chat;
+  d.enforcer.EnforceTick();
+  d.wm.SetRect(d.meeting, GetParam().whenInFront);
+  d.wm.foreground = d.meeting;
+  if (GetParam().chatClosed)
+    d.wm.Remove(chat);
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, GetParam().expected);
+}
+
+const ComesToFrontCase kComesToFrontCases[] = {
+    {"RestoredAsWineDoes_TheChatGetsTheFrontBack",
+     kMaximised,
+     kHalf,
+     false,
+     {"SetForegroundWindow window", kBeneathWindow, kNoCovers}},
+    {"StillFullScreen_LeftInFront", kMaximised, kMaximised, false, {kNoCovers}},
+    {"ChatClosed_Maximised", kMaximised, kHalf, true, {kMaximiseMeeting, kNoCovers}},
+    // Not full screen beneath the chat either: the child went back to it.
+    {"NotFullScreenWhenPutBeneath_Maximised", kHalf, kHalf, false, {kMaximiseMeeting, kNoCovers}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeetingComesToFrontTest, testing::ValuesIn(kComesToFrontCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Handed back once: the child's own switch to the meeting window a tick later maximises it.
+TEST(MeetingComesToFront, ChildSwitchesBackAfterTheHandOver_Maximised) {
+  LockDesk d;
+  d.meeting = d.AddMeetingOfProgram();
+  d.inForce.SaveMeetingPath(kMeetingExe);
+  const Hwnd chat = WindowOf(d, kMeetingChatExe);
+  d.wm.foreground = chat;
+  d.enforcer.EnforceTick();
+  d.wm.SetRect(d.meeting, kHalf);
+  d.wm.foreground = d.meeting;
+  d.enforcer.EnforceTick();
+  ASSERT_EQ(d.wm.foreground, chat);
+  d.wm.foreground = d.meeting;
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, (std::vector<std::string>{kMaximiseMeeting, kNoCovers}));
+}
+
+// Under load Wine's restore and its activation are seen ticks apart.
+TEST(MeetingComesToFront, RestoredATickBeforeItIsInFront_TheChatGetsTheFrontBack) {
+  LockDesk d;
+  d.meeting = d.AddMeetingOfProgram();
+  d.inForce.SaveMeetingPath(kMeetingExe);
+  const Hwnd chat = WindowOf(d, kMeetingChatExe);
+  d.wm.foreground = chat;
+  d.enforcer.EnforceTick();
+  d.wm.SetRect(d.meeting, kHalf);
+  d.enforcer.EnforceTick();
+  d.wm.foreground = d.meeting;
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log,
+            (std::vector<std::string>{"SetForegroundWindow window", kBeneathWindow, kNoCovers}));
 }
 
 // Without a password, or with the setup dialog open, nothing is put away: the parent uses the PC.

@@ -313,11 +313,16 @@ namespace {
 
 // The tray menu opened over the pinned meeting window, with the second monitor covered: nothing
 // the guard raises goes over it while it is open, on this layout as on one monitor. The whole
-// program runs in its own process here, as a parent meets it.
-TEST(TrayMenuOnTwoMonitors, StaysInSightOverThePinnedMeetingWindow) {
+// program runs in its own process here, as a parent meets it. The meeting window is full screen
+// of its own, or maximised by the guard; a maximised one no longer fills its monitor while the
+// menu is open (Wine restores it by itself at times, when a cover is raised over it), and a
+// maximise asked for then would activate it, in the always-on-top group.
+class TrayMenuOnTwoMonitors : public testing::TestWithParam<const wchar_t*> {};
+
+TEST_P(TrayMenuOnTwoMonitors, StaysInSightOverThePinnedMeetingWindow) {
   ASSERT_EQ(Monitors().size(), 2u);
   testbed::StoreDigest(testbed::kSampleDigest);
-  Process meeting(testbed::BinDir() + L"\\meeting_standin.exe", L"--full-screen");
+  Process meeting(testbed::BinDir() + L"\\meeting_standin.exe", GetParam());
   HWND meetingWindow = nullptr;
   ASSERT_TRUE(testbed::WaitUntil([&] {
     return (meetingWindow = testbed::FindProcessWindow(meeting.Id(), L"MeetingStandIn"));
@@ -330,6 +335,8 @@ TEST(TrayMenuOnTwoMonitors, StaysInSightOverThePinnedMeetingWindow) {
 
   HWND menu = testbed::OpenTrayMenu(guard.Id());
   ASSERT_NE(menu, nullptr) << "no menu opened";
+  // Not activated, and a window that is not maximised stays as it is.
+  ShowWindowAsync(meetingWindow, SW_SHOWNOACTIVATE);
   // Five ticks.
   HWND covering = testbed::CoveringDuring(menu, 1s);
   wchar_t coveringClass[64] = {};
@@ -339,5 +346,10 @@ TEST(TrayMenuOnTwoMonitors, StaysInSightOverThePinnedMeetingWindow) {
   PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
   testbed::ClearSettings();
 }
+
+INSTANTIATE_TEST_SUITE_P(Meeting, TrayMenuOnTwoMonitors, testing::Values(L"--full-screen", L""),
+                         [](const auto& info) {
+                           return std::string(*info.param != L'\0' ? "FullScreen" : "Maximised");
+                         });
 
 }  // namespace

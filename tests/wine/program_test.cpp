@@ -530,45 +530,47 @@ TEST_F(ProgramTest, OtherProgramInFront_MinimisedAndTheMeetingWindowHasTheKeyboa
 }
 
 // The meeting program's own other windows (its chat, members list, dialogs) stay usable: in
-// front of the pinned meeting window, neither covered nor minimised.
+// front of the pinned meeting window, neither covered nor minimised; the meeting window is
+// maximised again once the child goes back to it.
 TEST_F(ProgramTest, MeetingProgramsSecondWindow_StaysInSightInFront) {
-  Start(/*withPassword=*/true);
   Process meeting;
   HWND meetingWindow = StartMeeting(meeting, L"--chat");
   HWND chat = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
     return (chat = testbed::FindProcessWindow(meeting.Id(), L"MeetingStandInChat")) != nullptr;
   }));
-  // While the chat is in front the meeting window is not maximised (the request would activate
-  // it): it is, once it comes to the front itself.
-  SetForegroundWindow(meetingWindow);
-  ASSERT_TRUE(WaitUntil([&] { return testbed::CoversScreen(meetingWindow); }));
-  // Pinned first, so that the chat must come out from under it; the guard then gives the meeting
-  // window the front, which Wine carries out later, in the meeting program's thread: waited for,
-  // or it would come after the chat's.
-  SetForegroundWindow(testbed::FindProcessWindow(guard_.Id(), L"TfrmAssistant"));
-  ASSERT_TRUE(WaitUntil(
-      [&] { return testbed::IsTopmost(meetingWindow) && GetForegroundWindow() == meetingWindow; }));
-  testbed::Pump(300ms);
+  // The controller shown at start-up is in front: the meeting window is pinned and maximised, so
+  // that the chat must come out from under a maximised window. (Under Wine another program's
+  // z-order change on a maximised window restores it, and the restore activates it.)
+  Start(/*withPassword=*/true);
+  ASSERT_TRUE(WaitUntil([&] {
+    return IsZoomed(meetingWindow) && testbed::IsTopmost(meetingWindow) &&
+           GetForegroundWindow() == meetingWindow;
+  }));
 
+  // The meeting program brings its chat to the front. Wine answers the meeting window's release
+  // beneath it by restoring and activating the meeting window, for up to a tick, until the guard
+  // hands the front back: watched from a tick after the chat came out on top, for several ticks.
   SetForegroundWindow(chat);
-  RECT r{};
-  GetWindowRect(chat, &r);
-  const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  const auto chatOnTop = [&] { return GetAncestor(WindowFromPoint(centre), GA_ROOT) == chat; };
-  const auto classAt = [&] {
-    wchar_t name[64] = {};
-    GetClassNameW(GetAncestor(WindowFromPoint(centre), GA_ROOT), name, 64);
-    return testing::PrintToString(std::wstring(name));
-  };
-  EXPECT_TRUE(WaitUntil(chatOnTop, 3s))
-      << "covered by a window of class " << classAt() << "; the meeting window zoomed "
-      << IsZoomed(meetingWindow) << " topmost " << testbed::IsTopmost(meetingWindow);
-  // Several ticks later, still so.
-  testbed::Pump(1s);
-  EXPECT_TRUE(chatOnTop());
+  ASSERT_TRUE(WaitUntil([&] {
+    return testbed::CoveringDuring(chat, 0ms) == nullptr && GetForegroundWindow() == chat &&
+           !testbed::IsTopmost(meetingWindow);
+  }));
+  testbed::Pump(300ms);
+  HWND covering = testbed::CoveringDuring(chat, 1500ms);
+  wchar_t coveringClass[64] = {};
+  GetClassNameW(GetAncestor(covering, GA_ROOT), coveringClass, 64);
+  EXPECT_EQ(covering, nullptr) << "covered by a window of class "
+                               << testing::PrintToString(std::wstring(coveringClass))
+                               << "; the meeting window zoomed " << IsZoomed(meetingWindow)
+                               << " topmost " << testbed::IsTopmost(meetingWindow);
   EXPECT_FALSE(IsIconic(chat));
   EXPECT_EQ(GetForegroundWindow(), chat);
+
+  // Back to the meeting window: full screen again, and in front.
+  SetForegroundWindow(meetingWindow);
+  EXPECT_TRUE(WaitUntil([&] { return testbed::CoversScreen(meetingWindow); }, 3s));
+  EXPECT_EQ(GetForegroundWindow(), meetingWindow);
 }
 
 // --- the screens locked while no meeting window exists -------------------------------------------
