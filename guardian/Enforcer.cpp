@@ -73,6 +73,12 @@ void Enforcer::EnforceTick() {
 
   const Front front = Classify();
   const bool allowed = Exempt(front);
+  // A closed meeting window with the lock off leaves the PC free.
+  const bool putAway = meeting == MeetingWindow::Present;
+  // Before the rest of the tick: the window stays in front until its program has taken the
+  // request, and what follows does not decide it.
+  if (putAway)
+    MinimizeFront(front);
   if (!allowed) {
     wm_.SetWindowPos(hwndFind, winapi::kHwndTopmost, 0, 0, 0, 0, kForeignZOrderFlags);
   } else if (front == Front::MeetingProgram) {
@@ -92,9 +98,8 @@ void Enforcer::EnforceTick() {
   if (PromptShowing()) {
     wm_.SetWindowPos(PromptWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
   }
-  // A closed meeting window with the lock off leaves the PC free.
-  if (meeting == MeetingWindow::Present)
-    PutAway(front, /*toMeetingWindow=*/true);
+  if (putAway)
+    KeepKeyboardFrom(front);
 }
 
 bool Enforcer::ParentWorksAboveSetup() {
@@ -116,19 +121,26 @@ bool Enforcer::Guarding() const {
 }
 
 void Enforcer::PutAway(Front front, bool toMeetingWindow) {
-  if (!Guarding())
+  MinimizeFront(front);
+  if (toMeetingWindow)
+    KeepKeyboardFrom(front);
+}
+
+void Enforcer::MinimizeFront(Front front) {
+  if (!Guarding() || !Minimized(front))
     return;
-  if (Minimized(front)) {
-    // The owner goes with its dialogs; minimised alone, an owned window would leave it in front.
-    Note(record::Kind::ProgramMinimised,
-         owners_ != nullptr ? owners_->ProgramNameOf(foreHwnd) : L"");
-    const winapi::Hwnd root = wm_.RootOwner(foreHwnd);
-    wm_.PostMessageW(root != nullptr ? root : foreHwnd, winapi::kWmSysCommand, winapi::kScMinimize,
-                     0);
-  }
+  // The owner goes with its dialogs; minimised alone, an owned window would leave it in front.
+  const winapi::Hwnd root = wm_.RootOwner(foreHwnd);
+  wm_.PostMessageW(root != nullptr ? root : foreHwnd, winapi::kWmSysCommand, winapi::kScMinimize,
+                   0);
+  // Once the request is out: the record waits, the window in front does not.
+  Note(record::Kind::ProgramMinimised, owners_ != nullptr ? owners_->ProgramNameOf(foreHwnd) : L"");
+}
+
+void Enforcer::KeepKeyboardFrom(Front front) {
   // A window that refuses to be minimised stays behind the raised meeting window, without the
   // keyboard.
-  if (toMeetingWindow && LosesForeground(front))
+  if (Guarding() && LosesForeground(front))
     TakeForeground(wm_, hwndFind);
 }
 

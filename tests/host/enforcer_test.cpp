@@ -782,7 +782,7 @@ const LockDecisionCase kLockDecisionCases[] = {
      false,
      MeetingWindow::Present,
      true,
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront}},
+     {kOtherPutAway, kRaiseMeeting, kNoCovers, kMeetingToFront}},
     // First run: nothing to unlock with yet.
     {"NoPassword_NeverSeen_NotLocked", false, false, MeetingWindow::NeverSeen, true, {kNoCovers}},
     {"NoPassword_Gone_AsWithoutTheLock",
@@ -810,7 +810,7 @@ const LockDecisionCase kLockDecisionCases[] = {
      false,
      MeetingWindow::Present,
      false,
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront}},
+     {kOtherPutAway, kRaiseMeeting, kNoCovers, kMeetingToFront}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockDecisionTest, testing::ValuesIn(kLockDecisionCases),
@@ -906,7 +906,7 @@ const LockCase kLockCases[] = {
        d.enforcer.EnforceTick();
        d.meeting = d.AddMeetingOfProgram();
      },
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront}},
+     {kOtherPutAway, kRaiseMeeting, kNoCovers, kMeetingToFront}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockTickTest, testing::ValuesIn(kLockCases),
@@ -1142,7 +1142,7 @@ const std::string kLockedOtherDesktop =
 const DesktopsCase kDesktopsCases[] = {
     {"MeetingOnTheDesktopInView_Guarded",
      [](DesktopsDesk&) {},
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront},
+     {kOtherPutAway, kRaiseMeeting, kNoCovers, kMeetingToFront},
      {}},
     {"MeetingOnAnotherDesktop_ThisOneCoveredAndTheCoverBroughtHere",
      [](DesktopsDesk& d) { d.SwitchToSecondDesktop(); },
@@ -1179,7 +1179,7 @@ const DesktopsCase kDesktopsCases[] = {
        d.SwitchToSecondDesktop();
        d.desktops.available = false;
      },
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront},
+     {kOtherPutAway, kRaiseMeeting, kNoCovers, kMeetingToFront},
      {}},
     {"PromptOpenedOnTheSecondDesktop_BroughtThereAboveTheCovers",
      [](DesktopsDesk& d) {
@@ -1258,7 +1258,7 @@ const FrontCase kFrontCases[] = {
     // Only the exact file is allowed, not its folder.
     {"AnotherProgramBesideTheAllowedOne_PutAway",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Windows\\System32\\cmd.exe"); },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+     {"PostMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"ProgramInASubfolderOfTheMeetingProgram_Allowed",
      [](LockDesk& d) {
        return WindowOf(d, L"C:\\Program Files\\Tencent\\WeMeet\\plugins\\share.exe");
@@ -1266,7 +1266,7 @@ const FrontCase kFrontCases[] = {
      {kBeneathWindow, kNoCovers}},
     {"ImageUnreadable_PutAway",
      [](LockDesk& d) { return WindowOf(d, L""); },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+     {"PostMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"Taskbar_LeftAlone", [](LockDesk& d) { return d.tray; }, {kNoCovers}},
     {"TrayOverflow_LeftAlone", [](LockDesk& d) { return d.overflow; }, {kNoCovers}},
     // With the shell gone, any program can give a window the taskbar's class.
@@ -1275,7 +1275,7 @@ const FrontCase kFrontCases[] = {
        d.wm.Remove(d.tray);
        return WindowOf(d, L"C:\\Tools\\game.exe", L"Shell_TrayWnd");
      },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+     {"PostMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"TaskbarClassOfAnotherProgramFoundFirst_TheShellsOneIsTheTaskbar",
      [](LockDesk& d) {
        d.wm.Remove(d.tray);
@@ -1286,7 +1286,7 @@ const FrontCase kFrontCases[] = {
        EXPECT_EQ(d.enforcer.TrayWnd, d.tray);
        return lookalike;
      },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+     {"PostMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"WinesTrayWindow_LeftAlone",
      [](LockDesk& d) {
        return WindowOf(d, L"C:\\windows\\system32\\explorer.exe", L"__winex11_standalone_tray");
@@ -1295,10 +1295,10 @@ const FrontCase kFrontCases[] = {
     // Any program can name its window's class so: only Windows' own count.
     {"InputMethodClassOfAnotherProgram_PutAway",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Tools\\game.exe", L"OSKMainClass"); },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+     {"PostMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"OverflowClassOfAnotherProgram_PutAway",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Tools\\game.exe", L"NotifyIconOverflowWindow"); },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+     {"PostMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"OnScreenKeyboard_LeftAlone",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Windows\\System32\\osk.exe", L"OSKMainClass"); },
      {kNoCovers}},
@@ -1325,7 +1325,7 @@ const FrontCase kFrontCases[] = {
        d.wm.SetOwner(dialog, owner);
        return dialog;
      },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+     {"PostMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrontTickTest, testing::ValuesIn(kFrontCases),
@@ -1437,8 +1437,8 @@ TEST_P(WindowsFolderTickTest,
     d.wm.log.clear();
     d.enforcer.EnforceTick();
     const std::vector<std::string> leftAlone{kNoCovers};
-    const std::vector<std::string> putAway{kRaiseMeeting, kNoCovers,
-                                           "PostMessage window SC_MINIMIZE", kMeetingToFront};
+    const std::vector<std::string> putAway{"PostMessage window SC_MINIMIZE", kRaiseMeeting,
+                                           kNoCovers, kMeetingToFront};
     EXPECT_EQ(d.wm.log, GetParam().windowsOwn ? leftAlone : putAway);
   }
 }
@@ -1553,7 +1553,10 @@ TEST(FrontTick, WindowThatRefusesToBeMinimised_BehindTheMeetingWindowWithoutTheK
     d.enforcer.EnforceTick();
     EXPECT_FALSE(d.wm.Minimized(d.other));
     EXPECT_EQ(d.wm.foreground, d.meeting) << "tick " << tick;
-    EXPECT_EQ(d.wm.log.front(), kRaiseMeeting);
+    // Asked again, then the meeting window raised over it.
+    ASSERT_GE(d.wm.log.size(), 2u);
+    EXPECT_EQ(d.wm.log[0], kOtherPutAway) << "tick " << tick;
+    EXPECT_EQ(d.wm.log[1], kRaiseMeeting) << "tick " << tick;
   }
 }
 
