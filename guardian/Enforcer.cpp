@@ -131,10 +131,15 @@ void Enforcer::MinimizeFront(Front front) {
     return;
   // The owner goes with its dialogs; minimised alone, an owned window would leave it in front.
   const winapi::Hwnd root = wm_.RootOwner(foreHwnd);
-  wm_.PostMessageW(root != nullptr ? root : foreHwnd, winapi::kWmSysCommand, winapi::kScMinimize,
-                   0);
+  AskToMinimize(root != nullptr ? root : foreHwnd);
   // Once the request is out: the record waits, the window in front does not.
   Note(record::Kind::ProgramMinimised, owners_ != nullptr ? owners_->ProgramNameOf(foreHwnd) : L"");
+}
+
+void Enforcer::AskToMinimize(Hwnd window) {
+  // Sent, not posted: the window's program handles it before what the rest of the tick brings it
+  // (losing the foreground), which would come first otherwise; and the guard still does not wait.
+  wm_.SendNotifyMessageW(window, winapi::kWmSysCommand, winapi::kScMinimize, 0);
 }
 
 void Enforcer::KeepKeyboardFrom(Front front) {
@@ -264,7 +269,7 @@ bool Enforcer::MinimizeTaskManagerInFront() {
     return false;
   taskHwnd = wm_.FindWindowW(kTaskManagerClass, nullptr);
   if (taskHwnd != nullptr && taskHwnd == foreHwnd) {
-    wm_.PostMessageW(taskHwnd, winapi::kWmSysCommand, winapi::kScMinimize, 0);
+    AskToMinimize(taskHwnd);
     Note(record::Kind::TaskManagerMinimised);
     return true;
   }

@@ -133,6 +133,8 @@ class Enforcer {
   // PutAway's two halves, for a tick that posts the minimise before its other requests.
   void MinimizeFront(Front front);
   void KeepKeyboardFrom(Front front);
+  // The request any program's window gets to minimise itself.
+  void AskToMinimize(winapi::Hwnd window);
   // Started at logon the program may run before the taskbar exists, and a restarted shell brings
   // a new one: look it up again whenever the one known is missing or gone. Once a tick, and only
   // where the taskbar matters.

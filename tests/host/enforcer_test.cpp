@@ -41,7 +41,7 @@ const std::string kMaximiseMeeting = "PostMessage meeting SC_MAXIMIZE";
 const std::string kRaiseSetup = "SetWindowPos setup TOPMOST NOMOVE NOSIZE";
 const std::string kRaiseSetupInactive = "SetWindowPos setup TOPMOST NOMOVE NOSIZE NOACTIVATE";
 const std::string kRaisePrompt = "SetWindowPos prompt TOPMOST NOMOVE NOSIZE";
-const std::string kMinimiseTaskManager = "PostMessage taskmgr SC_MINIMIZE";
+const std::string kMinimiseTaskManager = "SendNotifyMessage taskmgr SC_MINIMIZE";
 
 class FakeDialog final : public guardian::GuardedDialog {
  public:
@@ -761,7 +761,7 @@ using guardian::MeetingWindow;
 const std::string kTaskbarLifted = "SetWindowPos tray TOPMOST NOMOVE NOSIZE NOACTIVATE ASYNC";
 // The child's window in front while the guard guards: minimised, and the keyboard given to the
 // meeting window when there is one in view.
-const std::string kOtherPutAway = "PostMessage other SC_MINIMIZE";
+const std::string kOtherPutAway = "SendNotifyMessage other SC_MINIMIZE";
 const std::string kMeetingToFront = "SetForegroundWindow meeting";
 
 const LockDecisionCase kLockDecisionCases[] = {
@@ -1258,7 +1258,7 @@ const FrontCase kFrontCases[] = {
     // Only the exact file is allowed, not its folder.
     {"AnotherProgramBesideTheAllowedOne_PutAway",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Windows\\System32\\cmd.exe"); },
-     {"PostMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
+     {"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"ProgramInASubfolderOfTheMeetingProgram_Allowed",
      [](LockDesk& d) {
        return WindowOf(d, L"C:\\Program Files\\Tencent\\WeMeet\\plugins\\share.exe");
@@ -1266,7 +1266,7 @@ const FrontCase kFrontCases[] = {
      {kBeneathWindow, kNoCovers}},
     {"ImageUnreadable_PutAway",
      [](LockDesk& d) { return WindowOf(d, L""); },
-     {"PostMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
+     {"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"Taskbar_LeftAlone", [](LockDesk& d) { return d.tray; }, {kNoCovers}},
     {"TrayOverflow_LeftAlone", [](LockDesk& d) { return d.overflow; }, {kNoCovers}},
     // With the shell gone, any program can give a window the taskbar's class.
@@ -1275,7 +1275,7 @@ const FrontCase kFrontCases[] = {
        d.wm.Remove(d.tray);
        return WindowOf(d, L"C:\\Tools\\game.exe", L"Shell_TrayWnd");
      },
-     {"PostMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
+     {"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"TaskbarClassOfAnotherProgramFoundFirst_TheShellsOneIsTheTaskbar",
      [](LockDesk& d) {
        d.wm.Remove(d.tray);
@@ -1286,7 +1286,7 @@ const FrontCase kFrontCases[] = {
        EXPECT_EQ(d.enforcer.TrayWnd, d.tray);
        return lookalike;
      },
-     {"PostMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
+     {"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"WinesTrayWindow_LeftAlone",
      [](LockDesk& d) {
        return WindowOf(d, L"C:\\windows\\system32\\explorer.exe", L"__winex11_standalone_tray");
@@ -1295,10 +1295,10 @@ const FrontCase kFrontCases[] = {
     // Any program can name its window's class so: only Windows' own count.
     {"InputMethodClassOfAnotherProgram_PutAway",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Tools\\game.exe", L"OSKMainClass"); },
-     {"PostMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
+     {"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"OverflowClassOfAnotherProgram_PutAway",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Tools\\game.exe", L"NotifyIconOverflowWindow"); },
-     {"PostMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
+     {"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"OnScreenKeyboard_LeftAlone",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Windows\\System32\\osk.exe", L"OSKMainClass"); },
      {kNoCovers}},
@@ -1325,7 +1325,7 @@ const FrontCase kFrontCases[] = {
        d.wm.SetOwner(dialog, owner);
        return dialog;
      },
-     {"PostMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
+     {"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrontTickTest, testing::ValuesIn(kFrontCases),
@@ -1437,7 +1437,7 @@ TEST_P(WindowsFolderTickTest,
     d.wm.log.clear();
     d.enforcer.EnforceTick();
     const std::vector<std::string> leftAlone{kNoCovers};
-    const std::vector<std::string> putAway{"PostMessage window SC_MINIMIZE", kRaiseMeeting,
+    const std::vector<std::string> putAway{"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting,
                                            kNoCovers, kMeetingToFront};
     EXPECT_EQ(d.wm.log, GetParam().windowsOwn ? leftAlone : putAway);
   }
