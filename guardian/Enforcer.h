@@ -130,7 +130,7 @@ class Enforcer {
   // Another program's window in front is minimised; what is left in front but must not keep the
   // keyboard loses the foreground to the meeting window, when there is one in view.
   void PutAway(Front front, bool toMeetingWindow);
-  // PutAway's two halves, for a tick that posts the minimise before its other requests.
+  // PutAway's two halves, for a tick that asks for the minimise before its other requests.
   void MinimizeFront(Front front);
   void KeepKeyboardFrom(Front front);
   // The request any program's window gets to minimise itself.
