@@ -82,6 +82,12 @@ void Enforcer::EnforceTick() {
   if (handedBack)
     front = Front::MeetingProgram;
   const bool allowed = Exempt(front);
+  // A closed meeting window with the lock off leaves the PC free.
+  const bool putAway = meeting == MeetingWindow::Present;
+  // Before the rest of the tick: the window stays in front until its program has taken the
+  // request, and what follows does not decide it.
+  if (putAway)
+    MinimizeFront(front);
   if (!allowed) {
     wm_.SetWindowPos(hwndFind, winapi::kHwndTopmost, 0, 0, 0, 0, kForeignZOrderFlags);
   } else if (front == Front::MeetingProgram) {
@@ -107,9 +113,8 @@ void Enforcer::EnforceTick() {
   if (PromptShowing()) {
     wm_.SetWindowPos(PromptWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
   }
-  // A closed meeting window with the lock off leaves the PC free.
-  if (meeting == MeetingWindow::Present) {
-    PutAway(front, /*toMeetingWindow=*/true);
+  if (putAway) {
+    KeepKeyboardFrom(front);
     PutAwayWindowsAbove(/*aboveMeeting=*/true);
     TakeOutForeignChildren();
   }
@@ -169,13 +174,27 @@ bool Enforcer::Guarding() const {
 }
 
 void Enforcer::PutAway(Front front, bool toMeetingWindow) {
-  if (!Guarding())
+  MinimizeFront(front);
+  if (toMeetingWindow)
+    KeepKeyboardFrom(front);
+}
+
+void Enforcer::MinimizeFront(Front front) {
+  if (!Guarding() || !Minimized(front))
     return;
-  if (Minimized(front))
-    PutAwayWindow(foreHwnd, front);
+  PutAwayWindow(foreHwnd, front);
+}
+
+void Enforcer::AskToMinimize(Hwnd window) {
+  // Sent, not posted: the window's program handles it before what the rest of the tick brings it
+  // (losing the foreground), which would come first otherwise; and the guard still does not wait.
+  wm_.SendNotifyMessageW(window, winapi::kWmSysCommand, winapi::kScMinimize, 0);
+}
+
+void Enforcer::KeepKeyboardFrom(Front front) {
   // A window that refuses to be minimised stays behind the raised meeting window, without the
   // keyboard.
-  if (toMeetingWindow && LosesForeground(front))
+  if (Guarding() && LosesForeground(front))
     TakeForeground(wm_, hwndFind);
 }
 
@@ -186,17 +205,18 @@ void Enforcer::PutAwayWindow(Hwnd window, Front kind) {
   const PutAwayStep step = fights_.PutAway(process, NowMs());
   if (step == PutAwayStep::End && EndProgram(window, process))
     return;
-  if (kind == Front::TaskManager) {
-    Note(record::Kind::TaskManagerMinimised);
-  } else {
-    Note(record::Kind::ProgramMinimised, owners_ != nullptr ? owners_->ProgramNameOf(window) : L"");
-  }
   // The owner goes with its dialogs; minimised alone, an owned window would leave it in front. Not
   // an owner of another program: any program may give its window the meeting window for an owner.
   Hwnd root = wm_.RootOwner(window);
   if (root == nullptr || (root != window && wm_.WindowProcessId(root) != process))
     root = window;
-  wm_.PostMessageW(root, winapi::kWmSysCommand, winapi::kScMinimize, 0);
+  AskToMinimize(root);
+  // Once the request is out: the record waits, the window does not.
+  if (kind == Front::TaskManager) {
+    Note(record::Kind::TaskManagerMinimised);
+  } else {
+    Note(record::Kind::ProgramMinimised, owners_ != nullptr ? owners_->ProgramNameOf(window) : L"");
+  }
   if (step == PutAwayStep::Minimise)
     return;
   // Back again, or still there since the last time: a window that will not be minimised (or
@@ -440,7 +460,7 @@ bool Enforcer::MinimizeTaskManagerInFront() {
        window = wm_.FindWindowExW(nullptr, window, kTaskManagerClass, nullptr)) {
     if (window == foreHwnd) {
       taskHwnd = window;
-      wm_.PostMessageW(taskHwnd, winapi::kWmSysCommand, winapi::kScMinimize, 0);
+      AskToMinimize(taskHwnd);
       Note(record::Kind::TaskManagerMinimised);
       return true;
     }

@@ -165,6 +165,11 @@ class Enforcer {
   // Another program's window in front is minimised; what is left in front but must not keep the
   // keyboard loses the foreground to the meeting window, when there is one in view.
   void PutAway(Front front, bool toMeetingWindow);
+  // PutAway's two halves, for a tick that asks for the minimise before its other requests.
+  void MinimizeFront(Front front);
+  void KeepKeyboardFrom(Front front);
+  // The request any program's window gets to minimise itself.
+  void AskToMinimize(winapi::Hwnd window);
   // Started at logon the program may run before the taskbar exists, and a restarted shell brings
   // a new one: look it up again whenever the one known is missing or gone. Once a tick, and only
   // where the taskbar matters.

@@ -163,6 +163,11 @@ bool Win32WindowManager::PostMessageW(Hwnd window, unsigned message, std::uintpt
   return ::PostMessageW(window, message, wParam, lParam) != FALSE;
 }
 
+bool Win32WindowManager::SendNotifyMessageW(Hwnd window, unsigned message, std::uintptr_t wParam,
+                                            std::intptr_t lParam) {
+  return ::SendNotifyMessageW(window, message, wParam, lParam) != FALSE;
+}
+
 bool Win32WindowManager::ShowWindow(Hwnd window, int command) {
   return ::ShowWindow(window, command) != FALSE;
 }

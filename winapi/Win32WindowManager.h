@@ -26,6 +26,8 @@ class Win32WindowManager final : public WindowManager {
                     unsigned flags) override;
   bool PostMessageW(Hwnd window, unsigned message, std::uintptr_t wParam,
                     std::intptr_t lParam) override;
+  bool SendNotifyMessageW(Hwnd window, unsigned message, std::uintptr_t wParam,
+                          std::intptr_t lParam) override;
   bool ShowWindow(Hwnd window, int command) override;
   long SetWindowLongW(Hwnd window, int index, long value) override;
   Hwnd RootOwner(Hwnd window) override;

@@ -120,6 +120,10 @@ class WindowManager {
                             unsigned flags) = 0;
   virtual bool PostMessageW(Hwnd window, unsigned message, std::uintptr_t wParam,
                             std::intptr_t lParam) = 0;
+  // Another thread's window gets it before anything posted to it, and the caller does not wait
+  // for it to be handled.
+  virtual bool SendNotifyMessageW(Hwnd window, unsigned message, std::uintptr_t wParam,
+                                  std::intptr_t lParam) = 0;
   virtual bool ShowWindow(Hwnd window, int command) = 0;
   virtual long SetWindowLongW(Hwnd window, int index, long value) = 0;
   // The window at the root of its chain of owners (itself when it has none); null when it is gone.

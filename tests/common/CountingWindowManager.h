@@ -102,6 +102,11 @@ class CountingWindowManager final : public winapi::WindowManager {
     Count("PostMessageW");
     return inner_.PostMessageW(window, message, wParam, lParam);
   }
+  bool SendNotifyMessageW(winapi::Hwnd window, unsigned message, std::uintptr_t wParam,
+                          std::intptr_t lParam) override {
+    Count("SendNotifyMessageW");
+    return inner_.SendNotifyMessageW(window, message, wParam, lParam);
+  }
   bool ShowWindow(winapi::Hwnd window, int command) override {
     Count("ShowWindow");
     return inner_.ShowWindow(window, command);

@@ -235,11 +235,18 @@ class FakeWindowManager final : public winapi::WindowManager {
 
   bool PostMessageW(winapi::Hwnd window, unsigned message, std::uintptr_t wParam,
                     std::intptr_t) override {
+    return Message("PostMessage", window, message, wParam);
+  }
+  bool SendNotifyMessageW(winapi::Hwnd window, unsigned message, std::uintptr_t wParam,
+                          std::intptr_t) override {
+    return Message("SendNotifyMessage", window, message, wParam);
+  }
+  bool Message(const char* how, winapi::Hwnd window, unsigned message, std::uintptr_t wParam) {
     std::string what = message != winapi::kWmSysCommand ? "message"
                        : wParam == winapi::kScMaximize  ? "SC_MAXIMIZE"
                        : wParam == winapi::kScMinimize  ? "SC_MINIMIZE"
                                                         : "WM_SYSCOMMAND";
-    log.push_back("PostMessage " + Name(window) + " " + what);
+    log.push_back(std::string(how) + " " + Name(window) + " " + what);
     auto it = windows_.find(window);
     if (it == windows_.end())
       return false;

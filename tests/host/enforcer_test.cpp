@@ -43,7 +43,7 @@ const std::string kMaximiseMeeting = "PostMessage meeting SC_MAXIMIZE";
 const std::string kRaiseSetup = "SetWindowPos setup TOPMOST NOMOVE NOSIZE";
 const std::string kRaiseSetupInactive = "SetWindowPos setup TOPMOST NOMOVE NOSIZE NOACTIVATE";
 const std::string kRaisePrompt = "SetWindowPos prompt TOPMOST NOMOVE NOSIZE";
-const std::string kMinimiseTaskManager = "PostMessage taskmgr SC_MINIMIZE";
+const std::string kMinimiseTaskManager = "SendNotifyMessage taskmgr SC_MINIMIZE";
 
 class FakeDialog final : public guardian::GuardedDialog {
  public:
@@ -783,7 +783,7 @@ using guardian::MeetingWindow;
 const std::string kTaskbarLifted = "SetWindowPos tray TOPMOST NOMOVE NOSIZE NOACTIVATE ASYNC";
 // The child's window in front while the guard guards: minimised, and the keyboard given to the
 // meeting window when there is one in view.
-const std::string kOtherPutAway = "PostMessage other SC_MINIMIZE";
+const std::string kOtherPutAway = "SendNotifyMessage other SC_MINIMIZE";
 const std::string kMeetingToFront = "SetForegroundWindow meeting";
 
 const LockDecisionCase kLockDecisionCases[] = {
@@ -804,7 +804,7 @@ const LockDecisionCase kLockDecisionCases[] = {
      false,
      MeetingWindow::Present,
      true,
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront}},
+     {kOtherPutAway, kRaiseMeeting, kNoCovers, kMeetingToFront}},
     // First run: nothing to unlock with yet.
     {"NoPassword_NeverSeen_NotLocked", false, false, MeetingWindow::NeverSeen, true, {kNoCovers}},
     {"NoPassword_Gone_AsWithoutTheLock",
@@ -832,7 +832,7 @@ const LockDecisionCase kLockDecisionCases[] = {
      false,
      MeetingWindow::Present,
      false,
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront}},
+     {kOtherPutAway, kRaiseMeeting, kNoCovers, kMeetingToFront}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockDecisionTest, testing::ValuesIn(kLockDecisionCases),
@@ -928,7 +928,7 @@ const LockCase kLockCases[] = {
        d.enforcer.EnforceTick();
        d.meeting = d.AddMeetingOfProgram();
      },
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront}},
+     {kOtherPutAway, kRaiseMeeting, kNoCovers, kMeetingToFront}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockTickTest, testing::ValuesIn(kLockCases),
@@ -1166,7 +1166,7 @@ const std::string kCoverTakesTheFront = "SetForegroundWindow cover";
 const DesktopsCase kDesktopsCases[] = {
     {"MeetingOnTheDesktopInView_Guarded",
      [](DesktopsDesk&) {},
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront},
+     {kOtherPutAway, kRaiseMeeting, kNoCovers, kMeetingToFront},
      {}},
     {"MeetingOnAnotherDesktop_ThisOneCoveredAndTheCoverBroughtHere",
      [](DesktopsDesk& d) { d.SwitchToSecondDesktop(); },
@@ -1203,7 +1203,7 @@ const DesktopsCase kDesktopsCases[] = {
        d.SwitchToSecondDesktop();
        d.desktops.available = false;
      },
-     {kRaiseMeeting, kNoCovers, kOtherPutAway, kMeetingToFront},
+     {kOtherPutAway, kRaiseMeeting, kNoCovers, kMeetingToFront},
      {}},
     {"PromptOpenedOnTheSecondDesktop_BroughtThereAboveTheCovers",
      [](DesktopsDesk& d) {
@@ -1282,7 +1282,7 @@ const FrontCase kFrontCases[] = {
     // Only the exact file is allowed, not its folder.
     {"AnotherProgramBesideTheAllowedOne_PutAway",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Windows\\System32\\cmd.exe"); },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+     {"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"ProgramInASubfolderOfTheMeetingProgram_Allowed",
      [](LockDesk& d) {
        return WindowOf(d, L"C:\\Program Files\\Tencent\\WeMeet\\plugins\\share.exe");
@@ -1290,7 +1290,7 @@ const FrontCase kFrontCases[] = {
      {kBeneathWindow, kNoCovers}},
     {"ImageUnreadable_PutAway",
      [](LockDesk& d) { return WindowOf(d, L""); },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+     {"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"Taskbar_LeftAlone", [](LockDesk& d) { return d.tray; }, {kNoCovers}},
     {"TrayOverflow_LeftAlone", [](LockDesk& d) { return d.overflow; }, {kNoCovers}},
     // With the shell gone, any program can give a window the taskbar's class.
@@ -1299,7 +1299,7 @@ const FrontCase kFrontCases[] = {
        d.wm.Remove(d.tray);
        return WindowOf(d, L"C:\\Tools\\game.exe", L"Shell_TrayWnd");
      },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+     {"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"TaskbarClassOfAnotherProgramFoundFirst_TheShellsOneIsTheTaskbar",
      [](LockDesk& d) {
        d.wm.Remove(d.tray);
@@ -1310,7 +1310,7 @@ const FrontCase kFrontCases[] = {
        EXPECT_EQ(d.enforcer.TrayWnd, d.tray);
        return lookalike;
      },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+     {"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"WinesTrayWindow_LeftAlone",
      [](LockDesk& d) {
        return WindowOf(d, L"C:\\windows\\system32\\explorer.exe", L"__winex11_standalone_tray");
@@ -1319,10 +1319,10 @@ const FrontCase kFrontCases[] = {
     // Any program can name its window's class so: only Windows' own count.
     {"InputMethodClassOfAnotherProgram_PutAway",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Tools\\game.exe", L"OSKMainClass"); },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+     {"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"OverflowClassOfAnotherProgram_PutAway",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Tools\\game.exe", L"NotifyIconOverflowWindow"); },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+     {"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
     {"OnScreenKeyboard_LeftAlone",
      [](LockDesk& d) { return WindowOf(d, L"C:\\Windows\\System32\\osk.exe", L"OSKMainClass"); },
      {kNoCovers}},
@@ -1350,7 +1350,7 @@ const FrontCase kFrontCases[] = {
        d.wm.SetOwner(dialog, owner);
        return dialog;
      },
-     {kRaiseMeeting, kNoCovers, "PostMessage window SC_MINIMIZE", kMeetingToFront}},
+     {"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting, kNoCovers, kMeetingToFront}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrontTickTest, testing::ValuesIn(kFrontCases),
@@ -1462,8 +1462,8 @@ TEST_P(WindowsFolderTickTest,
     d.wm.log.clear();
     d.enforcer.EnforceTick();
     const std::vector<std::string> leftAlone{kNoCovers};
-    const std::vector<std::string> putAway{kRaiseMeeting, kNoCovers,
-                                           "PostMessage window SC_MINIMIZE", kMeetingToFront};
+    const std::vector<std::string> putAway{"SendNotifyMessage window SC_MINIMIZE", kRaiseMeeting,
+                                           kNoCovers, kMeetingToFront};
     EXPECT_EQ(d.wm.log, GetParam().windowsOwn ? leftAlone : putAway);
   }
 }
@@ -1662,7 +1662,10 @@ TEST(FrontTick, WindowThatRefusesToBeMinimised_BehindTheMeetingWindowWithoutTheK
     d.enforcer.EnforceTick();
     EXPECT_FALSE(d.wm.Minimized(d.other));
     EXPECT_EQ(d.wm.foreground, d.meeting) << "tick " << tick;
-    EXPECT_EQ(d.wm.log.front(), kRaiseMeeting);
+    // Asked again, then the meeting window raised over it.
+    ASSERT_GE(d.wm.log.size(), 2u);
+    EXPECT_EQ(d.wm.log[0], kOtherPutAway) << "tick " << tick;
+    EXPECT_EQ(d.wm.log[1], kRaiseMeeting) << "tick " << tick;
   }
 }
 
@@ -1838,7 +1841,7 @@ struct FightDesk : RecordDesk {
   }
 };
 
-const std::string kOverlayMinimised = "PostMessage overlay SC_MINIMIZE";
+const std::string kOverlayMinimised = "SendNotifyMessage overlay SC_MINIMIZE";
 const std::string kOverlayOutOfTheGroup =
     "SetWindowPos overlay NOTOPMOST NOMOVE NOSIZE NOACTIVATE ASYNC";
 const std::string kOverlayHidden = "ShowWindowAsync overlay 0";
@@ -1917,7 +1920,7 @@ const AboveCase kAboveCases[] = {
        d.wm.SetProcess(owner, kChildsProcess);
        d.wm.SetOwner(d.Overlay(), owner);
      },
-     {kNoCovers, "PostMessage owner SC_MINIMIZE"}},
+     {kNoCovers, "SendNotifyMessage owner SC_MINIMIZE"}},
     // Its tooltip, say.
     {"OwnedByTheTaskbarAndOfItsProgram_LeftAlone",
      [](FightDesk& d) {
