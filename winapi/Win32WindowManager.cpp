@@ -184,7 +184,8 @@ bool IsFaded(HWND window) {
   // A window drawn with UpdateLayeredWindow has no attributes to read: its look is its own.
   if (!::GetLayeredWindowAttributes(window, &key, &alpha, &flags))
     return false;
-  return (flags & LWA_ALPHA) != 0 && alpha < kLeastSeenAlpha;
+  // A colour key cuts holes wherever the window draws that colour: the desktop shows through.
+  return (flags & LWA_COLORKEY) != 0 || ((flags & LWA_ALPHA) != 0 && alpha < kLeastSeenAlpha);
 }
 
 bool IsClipped(HWND window) {
@@ -210,13 +211,21 @@ WindowSight Win32WindowManager::SightOf(Hwnd window) {
   return {(style & WS_VISIBLE) != 0, IsCloaked(window), IsFaded(window), IsClipped(window)};
 }
 
-void Win32WindowManager::MakeSeen(Hwnd window, const WindowSight& sight) {
+bool Win32WindowManager::MakeSeen(Hwnd window, const WindowSight& sight) {
+  // Posted: the synchronous call waits for the window's program, which may be suspended.
   if (!sight.visible)
-    ::ShowWindow(window, SW_SHOWNA);
-  if (sight.faded)
-    ::SetLayeredWindowAttributes(window, 0, kOpaque, LWA_ALPHA);
-  if (sight.clipped)
-    ::SetWindowRgn(window, nullptr, TRUE);
+    ::ShowWindowAsync(window, SW_SHOWNA);
+  if (!sight.faded && !sight.clipped)
+    return true;
+  // These have no asynchronous form and wait for the window's program too: they run on a thread
+  // that such a program may hold instead of this one. Opaque, and without a colour key: the flags
+  // given replace the window's.
+  return foreignCalls_.Run([window, faded = sight.faded, clipped = sight.clipped] {
+    if (faded)
+      ::SetLayeredWindowAttributes(window, 0, kOpaque, LWA_ALPHA);
+    if (clipped)
+      ::SetWindowRgn(window, nullptr, TRUE);
+  });
 }
 
 Hwnd Win32WindowManager::RootOwner(Hwnd window) {

@@ -1,6 +1,9 @@
 // The window-manager operations on the real Windows window manager.
 #pragma once
 
+#include <chrono>
+
+#include "winapi/BoundedCalls.h"
 #include "winapi/WindowManager.h"
 
 namespace winapi {
@@ -35,7 +38,12 @@ class Win32WindowManager final : public WindowManager {
   void SendNeutralInput() override;
   bool AttachThreadInput(unsigned long thread, bool attach) override;
   WindowSight SightOf(Hwnd window) override;
-  void MakeSeen(Hwnd window, const WindowSight& sight) override;
+  bool MakeSeen(Hwnd window, const WindowSight& sight) override;
+
+ private:
+  // A program that answers at all answers well within this; a tick waits no longer for one.
+  static constexpr std::chrono::milliseconds kForeignAnswerBound{100};
+  BoundedCalls foreignCalls_{kForeignAnswerBound};
 };
 
 }  // namespace winapi

@@ -68,7 +68,7 @@ class MonitorList {
 struct WindowSight {
   bool visible = true;
   bool cloaked = false;  // hidden by the desktop window manager
-  bool faded = false;    // layered, with less than half its opacity
+  bool faded = false;    // layered, with less than half its opacity or with a colour key
   bool clipped = false;  // a window region smaller than the window
 
   bool operator==(const WindowSight&) const = default;
@@ -130,8 +130,10 @@ class WindowManager {
   // otherwise.
   virtual WindowSight SightOf(Hwnd window) = 0;
   // Puts right what can be put right on another program's window, without activating it: shown,
-  // made opaque, its region removed. A cloak cannot be lifted from outside.
-  virtual void MakeSeen(Hwnd window, const WindowSight& sight) = 0;
+  // made opaque, its region removed. A cloak cannot be lifted from outside. Never waits long for
+  // the window's program: false when it did not answer (suspended, hung), and nothing may have
+  // been put right.
+  virtual bool MakeSeen(Hwnd window, const WindowSight& sight) = 0;
 };
 
 }  // namespace winapi

@@ -138,9 +138,9 @@ class CountingWindowManager final : public winapi::WindowManager {
     Count("SightOf");
     return inner_.SightOf(window);
   }
-  void MakeSeen(winapi::Hwnd window, const winapi::WindowSight& sight) override {
+  bool MakeSeen(winapi::Hwnd window, const winapi::WindowSight& sight) override {
     Count("MakeSeen");
-    inner_.MakeSeen(window, sight);
+    return inner_.MakeSeen(window, sight);
   }
 
  private:

@@ -32,6 +32,8 @@ class FakeWindowManager final : public winapi::WindowManager {
     bool hung = false;
     bool minimizable = true;  // SC_MINIMIZE honoured
     bool minimized = false;
+    // Its program takes no messages (suspended, say): what would wait for it is not done.
+    bool answers = true;
   };
 
   // The process every window belongs to unless a test says otherwise.
@@ -274,6 +276,7 @@ class FakeWindowManager final : public winapi::WindowManager {
   void UserInput() { lastInputOwn_ = false; }
   void SetOwner(winapi::Hwnd window, winapi::Hwnd owner) { windows_[window].owner = owner; }
   void SetHung(winapi::Hwnd window, bool hung) { windows_[window].hung = hung; }
+  void SetAnswers(winapi::Hwnd window, bool answers) { windows_[window].answers = answers; }
   void SetProcess(winapi::Hwnd window, unsigned long process) {
     windows_[window].processId = process;
   }
@@ -294,15 +297,20 @@ class FakeWindowManager final : public winapi::WindowManager {
     sight.visible = it->second.visible;
     return sight;
   }
-  void MakeSeen(winapi::Hwnd window, const winapi::WindowSight& sight) override {
+  bool MakeSeen(winapi::Hwnd window, const winapi::WindowSight& sight) override {
     log.push_back("MakeSeen " + Name(window));
     auto it = windows_.find(window);
-    if (it == windows_.end() || it->second.staysHidden)
-      return;
+    if (it == windows_.end())
+      return true;
+    if (!it->second.answers)
+      return false;
+    if (it->second.staysHidden)
+      return true;
     if (!sight.visible)
       it->second.visible = true;
     it->second.sight.faded = it->second.sight.faded && !sight.faded;
     it->second.sight.clipped = it->second.sight.clipped && !sight.clipped;
+    return true;
   }
 
   bool ShowWindow(winapi::Hwnd window, int command) override {
