@@ -220,7 +220,7 @@ bool Win32WindowManager::MakeSeen(Hwnd window, const WindowSight& sight) {
   // These have no asynchronous form and wait for the window's program too: they run on a thread
   // that such a program may hold instead of this one. Opaque, and without a colour key: the flags
   // given replace the window's.
-  return foreignCalls_.Run([window, faded = sight.faded, clipped = sight.clipped] {
+  return seenCalls_.Run([window, faded = sight.faded, clipped = sight.clipped] {
     if (faded)
       ::SetLayeredWindowAttributes(window, 0, kOpaque, LWA_ALPHA);
     if (clipped)
@@ -252,6 +252,27 @@ void Win32WindowManager::SendNeutralInput() {
 
 bool Win32WindowManager::AttachThreadInput(unsigned long thread, bool attach) {
   return ::AttachThreadInput(::GetCurrentThreadId(), thread, attach ? TRUE : FALSE) != FALSE;
+}
+
+bool Win32WindowManager::SetForegroundWindowAttached(unsigned long thread, Hwnd window) {
+  // On a thread of its own, which a suspended program in front may hold instead of this one: the
+  // calling thread is the one attached, so any thread of this process may do it.
+  return foregroundCalls_
+      .Answer<bool>([thread, window] {
+        const DWORD self = ::GetCurrentThreadId();
+        if (!::AttachThreadInput(self, thread, TRUE))
+          return false;
+        const bool taken = ::SetForegroundWindow(window) != FALSE;
+        ::AttachThreadInput(self, thread, FALSE);
+        return taken;
+      })
+      .value_or(false);
+}
+
+void Win32WindowManager::MakeMessageQueue() {
+  // The first call of this kind gives a thread its message queue.
+  MSG message;
+  ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
 }
 
 }  // namespace winapi

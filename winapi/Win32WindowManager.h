@@ -37,13 +37,18 @@ class Win32WindowManager final : public WindowManager {
   bool SetForegroundWindow(Hwnd window) override;
   void SendNeutralInput() override;
   bool AttachThreadInput(unsigned long thread, bool attach) override;
+  bool SetForegroundWindowAttached(unsigned long thread, Hwnd window) override;
   WindowSight SightOf(Hwnd window) override;
   bool MakeSeen(Hwnd window, const WindowSight& sight) override;
 
  private:
   // A program that answers at all answers well within this; a tick waits no longer for one.
   static constexpr std::chrono::milliseconds kForeignAnswerBound{100};
-  BoundedCalls foreignCalls_{kForeignAnswerBound};
+  BoundedCalls seenCalls_{kForeignAnswerBound};
+  // Apart from the others: a program in front that holds it does not stop the meeting window from
+  // being put right. Its thread needs a message queue to attach.
+  BoundedCalls foregroundCalls_{kForeignAnswerBound, &MakeMessageQueue};
+  static void MakeMessageQueue();
 };
 
 }  // namespace winapi

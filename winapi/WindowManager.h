@@ -126,6 +126,10 @@ class WindowManager {
   // Shares (or stops sharing) the calling thread's input state with the thread's; a thread
   // attached to the foreground one may move the foreground.
   virtual bool AttachThreadInput(unsigned long thread, bool attach) = 0;
+  // SetForegroundWindow as part of that thread's input, attached for the call and detached after.
+  // Attached to the thread of a suspended program the call waits for that program: it never waits
+  // long here, and answers false when the program did not answer.
+  virtual bool SetForegroundWindowAttached(unsigned long thread, Hwnd window) = 0;
   // Of a top-level window. A window that is gone answers as seen: the caller learns of that
   // otherwise.
   virtual WindowSight SightOf(Hwnd window) = 0;

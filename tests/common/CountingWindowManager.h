@@ -134,6 +134,10 @@ class CountingWindowManager final : public winapi::WindowManager {
     Count("AttachThreadInput");
     return inner_.AttachThreadInput(thread, attach);
   }
+  bool SetForegroundWindowAttached(unsigned long thread, winapi::Hwnd window) override {
+    Count("SetForegroundWindowAttached");
+    return inner_.SetForegroundWindowAttached(thread, window);
+  }
   winapi::WindowSight SightOf(winapi::Hwnd window) override {
     Count("SightOf");
     return inner_.SightOf(window);

@@ -272,6 +272,19 @@ class FakeWindowManager final : public winapi::WindowManager {
     attachedTo_ = attach ? thread : 0;
     return true;
   }
+  // Logged as the three calls it stands for.
+  bool SetForegroundWindowAttached(unsigned long thread, winapi::Hwnd window) override {
+    if (!AttachThreadInput(thread, true))
+      return false;
+    if (!ThreadAnswers(thread)) {
+      // The call waits for that program; the caller has long stopped waiting.
+      attachedTo_ = 0;
+      return false;
+    }
+    const bool taken = SetForegroundWindow(window);
+    AttachThreadInput(thread, false);
+    return taken;
+  }
   // Input from anyone else: what a child types or clicks.
   void UserInput() { lastInputOwn_ = false; }
   void SetOwner(winapi::Hwnd window, winapi::Hwnd owner) { windows_[window].owner = owner; }
@@ -326,6 +339,14 @@ class FakeWindowManager final : public winapi::WindowManager {
 
  private:
   // As the system copies a window's text: cut to fit with its terminating null.
+  bool ThreadAnswers(unsigned long thread) const {
+    for (const auto& [handle, window] : windows_) {
+      if (ThreadOf(window.processId) == thread && !window.answers)
+        return false;
+    }
+    return true;
+  }
+
   static int Copy(const std::wstring& text, wchar_t* buffer, int maxCount) {
     if (maxCount <= 0)
       return 0;

@@ -1560,6 +1560,16 @@ TEST_F(ForegroundLockTest, HungFrontWindow_NeverAttached) {
   EXPECT_FALSE(wm.Attached());
 }
 
+// Suspended, the program in front is not hung yet; the call made as part of its thread never
+// comes back.
+TEST_F(ForegroundLockTest, FrontProgramNotAnswering_NotTaken) {
+  wm.neutralInputLifts = false;
+  wm.SetAnswers(console, false);
+  EXPECT_FALSE(guardian::TakeForeground(wm, meeting));
+  EXPECT_EQ(wm.foreground, console);
+  EXPECT_FALSE(wm.Attached());
+}
+
 // A window that ignores SC_MINIMIZE (a full-screen game, say) keeps being asked, stays behind
 // the raised meeting window, and never keeps the keyboard.
 TEST(FrontTick, WindowThatRefusesToBeMinimised_BehindTheMeetingWindowWithoutTheKeyboard) {
