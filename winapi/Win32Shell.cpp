@@ -10,9 +10,12 @@
 #include <userenv.h>
 #include <wtsapi32.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "winapi/Com.h"
 #include "winapi/ComOwners.h"
 #include "winapi/Win32Handles.h"
 
@@ -136,12 +139,14 @@ Elevation Win32Shell::TokenElevation() {
   return elevation.TokenIsElevated != 0 ? Elevation::Elevated : Elevation::NotElevated;
 }
 
-bool Win32Shell::ShellExecuteAsDesktopUser(const wchar_t* file) {
+namespace {
+
+bool StartThroughDesktopShell(const std::wstring& file) {
   HWND desktopWindow = nullptr;
   ComPtr<IShellDispatch2> shell = DesktopShellDispatch(desktopWindow);
   if (!shell)
     return false;
-  UniqueBstr path(SysAllocString(file));
+  UniqueBstr path(SysAllocString(file.c_str()));
   if (!path)
     return false;
   // The shell's process may then bring what it starts to the front. Without the permission it
@@ -155,6 +160,26 @@ bool Win32Shell::ShellExecuteAsDesktopUser(const wchar_t* file) {
   // No arguments, no directory, the default verb.
   return SUCCEEDED(
       shell->ShellExecute(path.get(), none.value(), none.value(), none.value(), show.value()));
+}
+
+// The calls' thread enters a single-threaded apartment, as the shell's objects are used from the
+// program's own thread, and leaves it when it ends.
+BoundedCalls ShellCalls(std::chrono::milliseconds bound) {
+  auto apartment = std::make_shared<std::optional<ComApartment>>();
+  return BoundedCalls(
+      bound, [apartment] { apartment->emplace(); }, [apartment] { apartment->reset(); });
+}
+
+}  // namespace
+
+Win32Shell::Win32Shell() : shellCalls_(ShellCalls(kShellAnswerBound)) {}
+
+bool Win32Shell::ShellExecuteAsDesktopUser(const wchar_t* file) {
+  if (file == nullptr)
+    return false;
+  return shellCalls_
+      .Answer<bool>([path = std::wstring(file)] { return StartThroughDesktopShell(path); })
+      .value_or(false);
 }
 
 bool Win32Shell::ShellExecuteW(Hwnd owner, const wchar_t* file) {
