@@ -11,11 +11,9 @@
 #include <wtsapi32.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "winapi/Com.h"
 #include "winapi/ComOwners.h"
 #include "winapi/Win32Handles.h"
 
@@ -162,12 +160,18 @@ bool StartThroughDesktopShell(const std::wstring& file) {
       shell->ShellExecute(path.get(), none.value(), none.value(), none.value(), show.value()));
 }
 
-// The calls' thread enters a single-threaded apartment, as the shell's objects are used from the
-// program's own thread, and leaves it when it ends.
+// The calls' thread enters the multi-threaded apartment, and leaves it when it ends. A
+// single-threaded one would need its messages pumped between the calls: the shell's process may
+// send to its window and wait.
 BoundedCalls ShellCalls(std::chrono::milliseconds bound) {
-  auto apartment = std::make_shared<std::optional<ComApartment>>();
+  auto entered = std::make_shared<HRESULT>(E_FAIL);
   return BoundedCalls(
-      bound, [apartment] { apartment->emplace(); }, [apartment] { apartment->reset(); });
+      bound, [entered] { *entered = CoInitializeEx(nullptr, COINIT_MULTITHREADED); },
+      [entered] {
+        // Every successful initialisation, S_FALSE included, is balanced by one.
+        if (SUCCEEDED(*entered))
+          CoUninitialize();
+      });
 }
 
 }  // namespace
