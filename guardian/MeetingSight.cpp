@@ -13,10 +13,11 @@ bool MeetingSight::Check(winapi::WindowManager& wm, winapi::Hwnd meeting) {
     unseenLastTick_ = false;
     return true;
   }
-  wm.MakeSeen(meeting, sight);
-  justPutRight_ = !unseenLastTick_;
+  // A program that does not answer cannot be trusted to show its window soon: gone at once.
+  const bool answered = wm.MakeSeen(meeting, sight);
+  justPutRight_ = answered && !unseenLastTick_;
   // One tick for the putting right to take; after that the window counts as gone.
-  const bool counts = !unseenLastTick_;
+  const bool counts = justPutRight_;
   unseenLastTick_ = true;
   return counts;
 }

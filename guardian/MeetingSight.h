@@ -1,7 +1,8 @@
 // The meeting window must be seen, not only be there: a window hidden, faded, cloaked or clipped
 // by its region from any program is still "present" and full screen by its rectangle, while the
 // desktop beneath is free. Each tick puts right what it can; a window that is still not seen a
-// tick later counts as no meeting window, so the screens lock until it is seen again.
+// tick later, or whose program does not answer, counts as no meeting window, so the screens lock
+// until it is seen again.
 #pragma once
 
 #include "winapi/WindowManager.h"

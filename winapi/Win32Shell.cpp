@@ -10,6 +10,7 @@
 #include <userenv.h>
 #include <wtsapi32.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -136,12 +137,14 @@ Elevation Win32Shell::TokenElevation() {
   return elevation.TokenIsElevated != 0 ? Elevation::Elevated : Elevation::NotElevated;
 }
 
-bool Win32Shell::ShellExecuteAsDesktopUser(const wchar_t* file) {
+namespace {
+
+bool StartThroughDesktopShell(const std::wstring& file) {
   HWND desktopWindow = nullptr;
   ComPtr<IShellDispatch2> shell = DesktopShellDispatch(desktopWindow);
   if (!shell)
     return false;
-  UniqueBstr path(SysAllocString(file));
+  UniqueBstr path(SysAllocString(file.c_str()));
   if (!path)
     return false;
   // The shell's process may then bring what it starts to the front. Without the permission it
@@ -155,6 +158,32 @@ bool Win32Shell::ShellExecuteAsDesktopUser(const wchar_t* file) {
   // No arguments, no directory, the default verb.
   return SUCCEEDED(
       shell->ShellExecute(path.get(), none.value(), none.value(), none.value(), show.value()));
+}
+
+// The calls' thread enters the multi-threaded apartment, and leaves it when it ends. A
+// single-threaded one would need its messages pumped between the calls: the shell's process may
+// send to its window and wait.
+BoundedCalls ShellCalls(std::chrono::milliseconds bound) {
+  auto entered = std::make_shared<HRESULT>(E_FAIL);
+  return BoundedCalls(
+      bound, [entered] { *entered = CoInitializeEx(nullptr, COINIT_MULTITHREADED); },
+      [entered] {
+        // Every successful initialisation, S_FALSE included, is balanced by one.
+        if (SUCCEEDED(*entered))
+          CoUninitialize();
+      });
+}
+
+}  // namespace
+
+Win32Shell::Win32Shell() : shellCalls_(ShellCalls(kShellAnswerBound)) {}
+
+bool Win32Shell::ShellExecuteAsDesktopUser(const wchar_t* file) {
+  if (file == nullptr)
+    return false;
+  return shellCalls_
+      .Answer<bool>([path = std::wstring(file)] { return StartThroughDesktopShell(path); })
+      .value_or(false);
 }
 
 bool Win32Shell::ShellExecuteW(Hwnd owner, const wchar_t* file) {

@@ -190,7 +190,8 @@ bool IsFaded(HWND window) {
   // A window drawn with UpdateLayeredWindow has no attributes to read: its look is its own.
   if (!::GetLayeredWindowAttributes(window, &key, &alpha, &flags))
     return false;
-  return (flags & LWA_ALPHA) != 0 && alpha < kLeastSeenAlpha;
+  // A colour key cuts holes wherever the window draws that colour: the desktop shows through.
+  return (flags & LWA_COLORKEY) != 0 || ((flags & LWA_ALPHA) != 0 && alpha < kLeastSeenAlpha);
 }
 
 bool IsClipped(HWND window) {
@@ -216,13 +217,21 @@ WindowSight Win32WindowManager::SightOf(Hwnd window) {
   return {(style & WS_VISIBLE) != 0, IsCloaked(window), IsFaded(window), IsClipped(window)};
 }
 
-void Win32WindowManager::MakeSeen(Hwnd window, const WindowSight& sight) {
+bool Win32WindowManager::MakeSeen(Hwnd window, const WindowSight& sight) {
+  // Posted: the synchronous call waits for the window's program, which may be suspended.
   if (!sight.visible)
-    ::ShowWindow(window, SW_SHOWNA);
-  if (sight.faded)
-    ::SetLayeredWindowAttributes(window, 0, kOpaque, LWA_ALPHA);
-  if (sight.clipped)
-    ::SetWindowRgn(window, nullptr, TRUE);
+    ::ShowWindowAsync(window, SW_SHOWNA);
+  if (!sight.faded && !sight.clipped)
+    return true;
+  // These have no asynchronous form and wait for the window's program too: they run on a thread
+  // that such a program may hold instead of this one. Opaque, and without a colour key: the flags
+  // given replace the window's.
+  return seenCalls_.Run([window, faded = sight.faded, clipped = sight.clipped] {
+    if (faded)
+      ::SetLayeredWindowAttributes(window, 0, kOpaque, LWA_ALPHA);
+    if (clipped)
+      ::SetWindowRgn(window, nullptr, TRUE);
+  });
 }
 
 Hwnd Win32WindowManager::TopWindow() {
@@ -304,6 +313,27 @@ void Win32WindowManager::SendNeutralInput() {
 
 bool Win32WindowManager::AttachThreadInput(unsigned long thread, bool attach) {
   return ::AttachThreadInput(::GetCurrentThreadId(), thread, attach ? TRUE : FALSE) != FALSE;
+}
+
+bool Win32WindowManager::SetForegroundWindowAttached(unsigned long thread, Hwnd window) {
+  // On a thread of its own, which a suspended program in front may hold instead of this one: the
+  // calling thread is the one attached, so any thread of this process may do it.
+  return foregroundCalls_
+      .Answer<bool>([thread, window] {
+        const DWORD self = ::GetCurrentThreadId();
+        if (!::AttachThreadInput(self, thread, TRUE))
+          return false;
+        const bool taken = ::SetForegroundWindow(window) != FALSE;
+        ::AttachThreadInput(self, thread, FALSE);
+        return taken;
+      })
+      .value_or(false);
+}
+
+void Win32WindowManager::MakeMessageQueue() {
+  // The first call of this kind gives a thread its message queue.
+  MSG message;
+  ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
 }
 
 }  // namespace winapi

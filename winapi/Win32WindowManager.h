@@ -1,6 +1,9 @@
 // The window-manager operations on the real Windows window manager.
 #pragma once
 
+#include <chrono>
+
+#include "winapi/BoundedCalls.h"
 #include "winapi/WindowManager.h"
 
 namespace winapi {
@@ -42,8 +45,18 @@ class Win32WindowManager final : public WindowManager {
   bool ShowWindowAsync(Hwnd window, int command) override;
   void ChildWindows(Hwnd parent, std::vector<Hwnd>& children) override;
   void TakeOut(Hwnd child) override;
+  bool SetForegroundWindowAttached(unsigned long thread, Hwnd window) override;
   WindowSight SightOf(Hwnd window) override;
-  void MakeSeen(Hwnd window, const WindowSight& sight) override;
+  bool MakeSeen(Hwnd window, const WindowSight& sight) override;
+
+ private:
+  // A program that answers at all answers well within this; a tick waits no longer for one.
+  static constexpr std::chrono::milliseconds kForeignAnswerBound{100};
+  BoundedCalls seenCalls_{kForeignAnswerBound};
+  // Apart from the others: a program in front that holds it does not stop the meeting window from
+  // being put right. Its thread needs a message queue to attach.
+  BoundedCalls foregroundCalls_{kForeignAnswerBound, &MakeMessageQueue};
+  static void MakeMessageQueue();
 };
 
 }  // namespace winapi

@@ -70,7 +70,7 @@ class MonitorList {
 struct WindowSight {
   bool visible = true;
   bool cloaked = false;  // hidden by the desktop window manager
-  bool faded = false;    // layered, with less than half its opacity
+  bool faded = false;    // layered, with less than half its opacity or with a colour key
   bool clipped = false;  // a window region smaller than the window
 
   bool operator==(const WindowSight&) const = default;
@@ -141,6 +141,10 @@ class WindowManager {
   // Shares (or stops sharing) the calling thread's input state with the thread's; a thread
   // attached to the foreground one may move the foreground.
   virtual bool AttachThreadInput(unsigned long thread, bool attach) = 0;
+  // SetForegroundWindow as part of that thread's input, attached for the call and detached after.
+  // Attached to the thread of a suspended program the call waits for that program: it never waits
+  // long here, and answers false when the program did not answer.
+  virtual bool SetForegroundWindowAttached(unsigned long thread, Hwnd window) = 0;
   // Of a top-level window. A window that is gone answers as seen: the caller learns of that
   // otherwise.
   virtual WindowSight SightOf(Hwnd window) = 0;
@@ -158,8 +162,10 @@ class WindowManager {
   // its program, which may not answer.
   virtual void TakeOut(Hwnd child) = 0;
   // Puts right what can be put right on another program's window, without activating it: shown,
-  // made opaque, its region removed. A cloak cannot be lifted from outside.
-  virtual void MakeSeen(Hwnd window, const WindowSight& sight) = 0;
+  // made opaque, its region removed. A cloak cannot be lifted from outside. Never waits long for
+  // the window's program: false when it did not answer (suspended, hung), and nothing may have
+  // been put right.
+  virtual bool MakeSeen(Hwnd window, const WindowSight& sight) = 0;
 };
 
 }  // namespace winapi

@@ -163,13 +163,17 @@ class CountingWindowManager final : public winapi::WindowManager {
     Count("TakeOut");
     inner_.TakeOut(child);
   }
+  bool SetForegroundWindowAttached(unsigned long thread, winapi::Hwnd window) override {
+    Count("SetForegroundWindowAttached");
+    return inner_.SetForegroundWindowAttached(thread, window);
+  }
   winapi::WindowSight SightOf(winapi::Hwnd window) override {
     Count("SightOf");
     return inner_.SightOf(window);
   }
-  void MakeSeen(winapi::Hwnd window, const winapi::WindowSight& sight) override {
+  bool MakeSeen(winapi::Hwnd window, const winapi::WindowSight& sight) override {
     Count("MakeSeen");
-    inner_.MakeSeen(window, sight);
+    return inner_.MakeSeen(window, sight);
   }
 
  private:

@@ -33,6 +33,8 @@ class FakeWindowManager final : public winapi::WindowManager {
     bool minimizable = true;  // SC_MINIMIZE honoured
     bool minimized = false;
     bool topmost = false;  // in the always-on-top group
+    // Its program takes no messages (suspended, say): what would wait for it is not done.
+    bool answers = true;
   };
 
   // The process every window belongs to unless a test says otherwise.
@@ -298,10 +300,24 @@ class FakeWindowManager final : public winapi::WindowManager {
     attachedTo_ = attach ? thread : 0;
     return true;
   }
+  // Logged as the three calls it stands for.
+  bool SetForegroundWindowAttached(unsigned long thread, winapi::Hwnd window) override {
+    if (!AttachThreadInput(thread, true))
+      return false;
+    if (!ThreadAnswers(thread)) {
+      // The call waits for that program; the caller has long stopped waiting.
+      attachedTo_ = 0;
+      return false;
+    }
+    const bool taken = SetForegroundWindow(window);
+    AttachThreadInput(thread, false);
+    return taken;
+  }
   // Input from anyone else: what a child types or clicks.
   void UserInput() { lastInputOwn_ = false; }
   void SetOwner(winapi::Hwnd window, winapi::Hwnd owner) { windows_[window].owner = owner; }
   void SetHung(winapi::Hwnd window, bool hung) { windows_[window].hung = hung; }
+  void SetAnswers(winapi::Hwnd window, bool answers) { windows_[window].answers = answers; }
   // The window's children made by the same program go with it.
   void SetProcess(winapi::Hwnd window, unsigned long process) {
     for (winapi::Hwnd h : SameProgramTree(window))
@@ -356,15 +372,20 @@ class FakeWindowManager final : public winapi::WindowManager {
     sight.visible = it->second.visible;
     return sight;
   }
-  void MakeSeen(winapi::Hwnd window, const winapi::WindowSight& sight) override {
+  bool MakeSeen(winapi::Hwnd window, const winapi::WindowSight& sight) override {
     log.push_back("MakeSeen " + Name(window));
     auto it = windows_.find(window);
-    if (it == windows_.end() || it->second.staysHidden)
-      return;
+    if (it == windows_.end())
+      return true;
+    if (!it->second.answers)
+      return false;
+    if (it->second.staysHidden)
+      return true;
     if (!sight.visible)
       it->second.visible = true;
     it->second.sight.faded = it->second.sight.faded && !sight.faded;
     it->second.sight.clipped = it->second.sight.clipped && !sight.clipped;
+    return true;
   }
 
   bool ShowWindow(winapi::Hwnd window, int command) override {
@@ -411,6 +432,14 @@ class FakeWindowManager final : public winapi::WindowManager {
   }
 
   // As the system copies a window's text: cut to fit with its terminating null.
+  bool ThreadAnswers(unsigned long thread) const {
+    for (const auto& [handle, window] : windows_) {
+      if (ThreadOf(window.processId) == thread && !window.answers)
+        return false;
+    }
+    return true;
+  }
+
   static int Copy(const std::wstring& text, wchar_t* buffer, int maxCount) {
     if (maxCount <= 0)
       return 0;

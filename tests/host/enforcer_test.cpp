@@ -1053,6 +1053,28 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SightTickTest,
                                          SightCase{"Cloaked", {.cloaked = true}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Its program suspended, the meeting window cannot be put right: the screens lock at once, and
+// stay locked until the program answers and the window is seen.
+TEST(SightTick, ProgramNotAnswering_LockedUntilItAnswersAndIsSeen) {
+  LockDesk d;
+  d.meeting = d.AddMeetingOfProgram();
+  d.enforcer.EnforceTick();
+  d.wm.SetSight(d.meeting, {.faded = true});
+  d.wm.SetAnswers(d.meeting, false);
+  for (int tick = 0; tick < 2; ++tick) {
+    d.wm.log.clear();
+    d.enforcer.EnforceTick();
+    EXPECT_TRUE(Logged(d.wm.log, kLockedWithButton)) << "tick " << tick;
+  }
+
+  d.wm.SetAnswers(d.meeting, true);
+  d.enforcer.EnforceTick();  // put right now
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_FALSE(Logged(d.wm.log, kLockedWithButton));
+  EXPECT_FALSE(Logged(d.wm.log, "MakeSeen meeting"));
+}
+
 TEST(SightTick, SetupOpen_NotLookedAt) {
   LockDesk d;
   d.meeting = d.AddMeetingOfProgram();
@@ -1642,6 +1664,16 @@ TEST_F(ForegroundLockTest, InputRefused_TakenAsPartOfTheFrontThread_AndDetachedA
 TEST_F(ForegroundLockTest, HungFrontWindow_NeverAttached) {
   wm.neutralInputLifts = false;
   wm.SetHung(console, true);
+  EXPECT_FALSE(guardian::TakeForeground(wm, meeting));
+  EXPECT_EQ(wm.foreground, console);
+  EXPECT_FALSE(wm.Attached());
+}
+
+// Suspended, the program in front is not hung yet; the call made as part of its thread never
+// comes back.
+TEST_F(ForegroundLockTest, FrontProgramNotAnswering_NotTaken) {
+  wm.neutralInputLifts = false;
+  wm.SetAnswers(console, false);
   EXPECT_FALSE(guardian::TakeForeground(wm, meeting));
   EXPECT_EQ(wm.foreground, console);
   EXPECT_FALSE(wm.Attached());

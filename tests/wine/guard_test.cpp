@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "support/TestBed.h"
+#include "support/Tray.h"
 
 namespace {
 
@@ -156,6 +157,51 @@ TEST_F(GuardTest, HungMeetingProgram_DoesNotStopTheGuard) {
     SetForegroundWindow(window);
     ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, 5s)) << "round " << round;
   }
+}
+
+// A child's program hides the meeting window and suspends the meeting program: nothing the guard
+// asks of that window may wait for it. The screens lock, and the parent still reaches the tray.
+TEST_F(GuardTest, MeetingProgramHiddenAndSuspended_ScreensLockAndTrayMenuStillOpens) {
+  Process meeting;
+  HWND window = StartMeeting(meeting);
+  StartGuard();
+  ASSERT_TRUE(WaitUntil([&] { return Pinned(window) && !testbed::WineTrayIcons().empty(); }, 5s));
+
+  Process meddler(Exe(L"meddler_standin.exe"), L"--hide --suspend");
+  ASSERT_EQ(meddler.WaitForExit(10s), 0u);
+  ASSERT_FALSE(IsWindowVisible(window));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        HWND cover = testbed::FindProcessWindow(guard_.Id(), L"TStudyFenceCover");
+        return cover != nullptr && IsWindowVisible(cover);
+      },
+      2s))
+      << "the screens did not lock";
+  HWND menu = testbed::OpenTrayMenu(guard_.Id());
+  EXPECT_NE(menu, nullptr) << "the tray menu did not open";
+  if (menu != nullptr)
+    PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+// A colour key cuts holes in the meeting window wherever it draws that colour.
+TEST_F(GuardTest, ColourKeyedMeetingWindow_IsMadeOpaque) {
+  Process meeting;
+  HWND window = StartMeeting(meeting);
+  StartGuard();
+  ASSERT_TRUE(WaitUntil([&] { return Pinned(window); }, 5s));
+
+  Process meddler(Exe(L"meddler_standin.exe"), L"--colour-key");
+  ASSERT_EQ(meddler.WaitForExit(10s), 0u);
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return GetLayeredWindowAttributes(window, &key, &alpha, &flags) &&
+               (flags & LWA_COLORKEY) == 0 && (flags & LWA_ALPHA) != 0 && alpha == 255;
+      },
+      2s))
+      << "flags " << flags << " alpha " << static_cast<int>(alpha);
 }
 
 TEST_F(GuardTest, Controller_IsShownInvisiblyAndWithoutTaskbarButton) {

@@ -76,6 +76,41 @@ void End(DWORD id) {
     TerminateProcess(process.get(), 0);
 }
 
+// Every thread of the processes with that file name suspended while it lives, as a child's script
+// would leave them, and resumed when it goes.
+class Suspended {
+ public:
+  explicit Suspended(const std::wstring& exe) {
+    std::set<DWORD> ids;
+    for (const ProcessEntry& p : Processes()) {
+      if (p.exe == exe)
+        ids.insert(p.id);
+    }
+    const HANDLE raw = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (raw == INVALID_HANDLE_VALUE)
+      return;
+    winapi::UniqueHandle snapshot(raw);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot.get(), &entry); more;
+         more = Thread32Next(snapshot.get(), &entry)) {
+      if (!ids.contains(entry.th32OwnerProcessID))
+        continue;
+      winapi::UniqueHandle thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID));
+      if (thread && SuspendThread(thread.get()) != static_cast<DWORD>(-1))
+        threads_.push_back(std::move(thread));
+    }
+  }
+  ~Suspended() {
+    for (const winapi::UniqueHandle& thread : threads_)
+      ResumeThread(thread.get());
+  }
+  bool Any() const { return !threads_.empty(); }
+
+ private:
+  std::vector<winapi::UniqueHandle> threads_;
+};
+
 class ShellTest : public testing::Test {
  protected:
   void TearDown() override {
@@ -116,6 +151,22 @@ TEST_F(ShellTest, ShellExecuteAsDesktopUser_StartsTheProgramAsAChildOfTheDesktop
   const std::optional<ProcessEntry> parent = Find(child->parent);
   ASSERT_TRUE(parent.has_value()) << "parent process " << child->parent << " not found";
   EXPECT_EQ(parent->exe, L"explorer.exe");
+}
+
+// A child can suspend the shell's process: the call gives up on it instead of waiting, and what it
+// asked for may still start once the shell goes on.
+TEST_F(ShellTest, ShellSuspended_ShellExecuteAsDesktopUserGivesUp) {
+  ASSERT_TRUE(com_.Ready());
+  const std::set<DWORD> before = StandInIds();
+  const std::wstring standIn = testbed::BinDir() + L"\\" + kStandIn;
+  {
+    const Suspended shell(L"explorer.exe");
+    ASSERT_TRUE(shell.Any());
+    EXPECT_FALSE(shell_.ShellExecuteAsDesktopUser(standIn.c_str()));
+  }
+  std::optional<ProcessEntry> child;
+  if (testbed::WaitUntil([&] { return (child = NewStandIn(before)).has_value(); }))
+    started_ = child->id;
 }
 
 TEST_F(ShellTest, AboutBox_Label1Click_UnderWine_AsksTheDesktopShellForTheHomepage) {
