@@ -365,8 +365,17 @@ MeetingWindow Enforcer::MeetingWindowState() {
 }
 
 bool Enforcer::MeetingOnOtherDesktop() {
-  // Unanswered (the window just closed, say) counts as in view: the guard goes on as before.
-  return DesktopsAvailable() && desktops_->IsWindowOnCurrentVirtualDesktop(hwndFind) == false;
+  if (!DesktopsAvailable())
+    return false;
+  const std::optional<bool> inView = desktops_->IsWindowOnCurrentVirtualDesktop(hwndFind);
+  // Unanswered, the last answer for this window holds: the manager lives in the shell's process,
+  // which the child may suspend after switching desktops. Never answered (the window just
+  // opened or closed, say), it counts as in view: the guard goes on as before.
+  if (inView)
+    lastInView_ = {hwndFind, *inView};
+  else if (lastInView_.window != hwndFind)
+    return false;
+  return !lastInView_.inView;
 }
 
 void Enforcer::BringToDesktopInView(const std::vector<Hwnd>& windows) {

@@ -222,6 +222,11 @@ class Enforcer {
   bool parentChanged_ = false;
   // The covers placed by the last tick.
   int coversShown_ = 0;
+  // The desktop manager's last answer for the meeting window.
+  struct {
+    winapi::Hwnd window = nullptr;
+    bool inView = true;
+  } lastInView_;
   const GuardedDialog* setup_ = nullptr;
   const GuardedDialog* prompt_ = nullptr;
   Covers* covers_ = nullptr;

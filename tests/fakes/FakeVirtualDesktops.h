@@ -28,8 +28,11 @@ class FakeVirtualDesktops final : public winapi::VirtualDesktops {
   void Reconnect() override { ++reconnects; }
   int reconnects = 0;
 
+  // The manager does not answer in time: its process (the shell) is suspended, say.
+  bool stuck = false;
+
   std::optional<bool> IsWindowOnCurrentVirtualDesktop(winapi::Hwnd hwnd) override {
-    if (!available)
+    if (!available || stuck)
       return std::nullopt;
     auto it = desktopOf.find(hwnd);
     return it == desktopOf.end() || it->second == currentDesktop;

@@ -1253,6 +1253,18 @@ const DesktopsCase kDesktopsCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DesktopsTickTest, testing::ValuesIn(kDesktopsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The child switches desktops, then suspends the shell, in whose process the manager lives.
+TEST(DesktopsTick, ManagerStopsAnsweringAfterTheSwitch_StillCovered) {
+  DesktopsDesk d;
+  d.SwitchToSecondDesktop();
+  d.enforcer.EnforceTick();
+  d.desktops.stuck = true;
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  ASSERT_FALSE(d.wm.log.empty());
+  EXPECT_EQ(d.wm.log.front(), kLockedOtherDesktop);
+}
+
 // --- only the meeting program can be used -------------------------------------------------------
 
 constexpr wchar_t kMeetingChatExe[] = L"C:\\Program Files\\Tencent\\WeMeet\\wemeetchat.exe";
