@@ -16,9 +16,11 @@
 #include "guardian/Enforcer.h"
 #include "guardian/ScreenCovers.h"
 #include "record/Recorder.h"
+#include "settings/Settings.h"
 #include "winapi/Win32Calendar.h"
 #include "winapi/Win32Clock.h"
 #include "winapi/Win32Record.h"
+#include "winapi/Win32Registry.h"
 #include "winapi/Win32WindowManager.h"
 
 namespace {
@@ -67,6 +69,12 @@ int main(int argc, char** argv) {
   guardian::Enforcer enforcer(wm);
   guardian::ScreenCovers covers;
   enforcer.AttachCovers(&covers);
+  // The settings of the test bed's prefix, where a password is stored: the tick guards as the
+  // program's does, with the look above and inside the meeting window.
+  winapi::Win32Registry registry;
+  settings::Settings inForce(registry);
+  inForce.Load();
+  enforcer.AttachSettings(&inForce);
   enforcer.TrayWnd = wm.FindWindowW(guardian::kTaskbarClass, nullptr);
 
   // Bring the desktop to the steady state first: meeting window found, on top and maximised.
