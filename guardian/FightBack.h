@@ -18,9 +18,9 @@ enum class PutAwayStep {
 // Put away this often within kFightWindowMs, a program is ended: once, and back three times.
 inline constexpr int kPutAwaysToEnd = 4;
 inline constexpr std::uint64_t kFightWindowMs = 10'000;
-// Closer than this to the last time counts as the same time: an event's tick and the timer's may
-// both see a window before its program has handled the request sent to it.
-inline constexpr std::uint64_t kSameTimeMs = 150;
+// Closer than this to the last time counts as the same time: a window has until the next timer
+// tick to go (200 ms, less the timer's jitter), and an event's tick before it is no next tick.
+inline constexpr std::uint64_t kSameTimeMs = 180;
 
 class FightBack {
  public:
