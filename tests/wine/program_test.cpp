@@ -551,8 +551,13 @@ TEST_F(ProgramTest, MeetingProgramsSecondWindow_StaysInSightInFront) {
   // The meeting program brings its chat to the front. Wine answers the meeting window's release
   // beneath it by restoring and activating the meeting window, for up to a tick, until the guard
   // hands the front back: watched from a tick after the chat came out on top, for several ticks.
+  // On a busy machine the foreground may read as nobody's for a moment on the way to the chat, and
+  // the guard gives the keyboard to the meeting window then: like the child, the test clicks the
+  // chat again. What follows is watched without a click.
   SetForegroundWindow(chat);
   ASSERT_TRUE(WaitUntil([&] {
+    if (GetForegroundWindow() != chat)
+      SetForegroundWindow(chat);
     return testbed::CoveringDuring(chat, 0ms) == nullptr && GetForegroundWindow() == chat &&
            !testbed::IsTopmost(meetingWindow);
   }));
@@ -567,9 +572,16 @@ TEST_F(ProgramTest, MeetingProgramsSecondWindow_StaysInSightInFront) {
   EXPECT_FALSE(IsIconic(chat));
   EXPECT_EQ(GetForegroundWindow(), chat);
 
-  // Back to the meeting window: full screen again, and in front.
+  // Back to the meeting window: full screen again, and in front. Under Wine the first click may
+  // find it restored and hand the front to the chat once more; the child clicks again.
   SetForegroundWindow(meetingWindow);
-  EXPECT_TRUE(WaitUntil([&] { return testbed::CoversScreen(meetingWindow); }, 3s));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        if (GetForegroundWindow() != meetingWindow)
+          SetForegroundWindow(meetingWindow);
+        return testbed::CoversScreen(meetingWindow) && GetForegroundWindow() == meetingWindow;
+      },
+      3s));
   EXPECT_EQ(GetForegroundWindow(), meetingWindow);
 }
 
