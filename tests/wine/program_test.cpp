@@ -513,6 +513,9 @@ TEST_F(ProgramTest, MeetingWindowHiddenOrFadedByAnotherProgram_PutRight) {
 // the meeting window. Wine moves the foreground for anyone; the foreground lock of Windows is
 // modelled in the host tests.
 TEST_F(ProgramTest, OtherProgramInFront_MinimisedAndTheMeetingWindowHasTheKeyboard) {
+  // No lock before the meeting window comes: Wine, without a window manager, keeps the guard busy
+  // for 2 s while it hides a full-screen cover, and the foreground moves on meanwhile.
+  testbed::StoreLockWithoutMeeting(false);
   Start(/*withPassword=*/true);
   Process meeting;
   HWND meetingWindow = StartMeeting(meeting);
