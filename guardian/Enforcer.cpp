@@ -107,15 +107,19 @@ void Enforcer::EnforceTick() {
   if (front != Front::MeetingProgram && !trayMenuOpen && !MeetingFullScreen()) {
     wm_.PostMessageW(hwndFind, winapi::kWmSysCommand, winapi::kScMaximize, 0);
   }
-  // Before the prompt, which goes above.
   // Neither raised nor put beneath another window this tick: the look at the taskbar still holds.
-  GuardCovers(CoversGoOnTop(allowed), allowed && front != Front::MeetingProgram);
+  const bool zOrderKept = allowed && front != Front::MeetingProgram;
+  // Before the covers are placed: the look down tells whether they need raising at all.
+  const bool coversOnTop =
+      putAway &&
+      PutAwayWindowsAbove(/*aboveMeeting=*/true, zOrderKept && trayLook_ == TrayLook::AtTop);
+  // Before the prompt, which goes above.
+  GuardCovers(CoversGoOnTop(allowed) && !coversOnTop, zOrderKept);
   if (PromptShowing()) {
     wm_.SetWindowPos(PromptWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
   }
   if (putAway) {
     KeepKeyboardFrom(front);
-    PutAwayWindowsAbove(/*aboveMeeting=*/true);
     TakeOutForeignChildren();
   }
 }
@@ -240,40 +244,55 @@ bool Enforcer::EndProgram(Hwnd window, unsigned long process) {
   return true;
 }
 
-void Enforcer::PutAwayWindowsAbove(bool aboveMeeting) {
+bool Enforcer::PutAwayWindowsAbove(bool aboveMeeting, bool trayOnTop) {
   if (!Guarding())
-    return;
+    return false;
   // Only the always-on-top group can lie above the pinned meeting window and the covers, and it is
   // at the top of the z-order: the look goes down from the top and ends with the group, or once
   // it has passed the meeting window and every cover.
   bool meetingLeft = aboveMeeting && hwndFind != nullptr;
   int coversLeft = covers_ != nullptr ? coversShown_ : 0;
   if (!meetingLeft && coversLeft == 0)
-    return;
-  for (Hwnd window = wm_.TopWindow(); window != nullptr; window = wm_.WindowBelow(window)) {
+    return false;
+  // The taskbar seen at the top this tick, with nothing raised since: the look starts there, with
+  // one question fewer. Nothing else above the covers then, and they need no raise.
+  bool onlyTaskbarAbove = trayOnTop && TrayWnd != nullptr && coversLeft > 0;
+  bool coversOnTop = false;
+  const Hwnd top = onlyTaskbarAbove ? TrayWnd : wm_.TopWindow();
+  for (Hwnd window = top; window != nullptr; window = wm_.WindowBelow(window)) {
     if (meetingLeft && window == hwndFind) {
       meetingLeft = false;
+      onlyTaskbarAbove = false;
       if (coversLeft == 0)
-        return;
+        return coversOnTop;
       continue;
     }
     if (coversLeft > 0 && covers_->IsCover(window)) {
-      if (--coversLeft == 0 && !meetingLeft)
-        return;
+      if (--coversLeft == 0) {
+        coversOnTop = onlyTaskbarAbove;
+        if (!meetingLeft)
+          return coversOnTop;
+      }
       continue;
     }
     // The taskbar, kept above the covers; its own rules decide it otherwise.
-    if (window == TrayWnd || window == foreHwnd)
+    if (window == TrayWnd)
       continue;
+    if (window == foreHwnd) {
+      onlyTaskbarAbove = false;
+      continue;
+    }
     const winapi::WindowStyle style = wm_.StyleOf(window);
     if (!style.topmost)
-      return;
+      return coversOnTop;
     if (!style.visible || style.minimized)
       continue;
+    onlyTaskbarAbove = false;
     const Front kind = KindOf(window);
     if ((Minimized(kind) || kind == Front::TaskManager) && !OwnedByAllowed(window))
       PutAwayWindow(window, kind);
   }
+  return coversOnTop;
 }
 
 bool Enforcer::OwnedByAllowed(Hwnd window) {
@@ -348,7 +367,7 @@ void Enforcer::LockScreens(LockReason reason) {
     wm_.SetWindowPos(PromptWindow(), winapi::kHwndTopmost, 0, 0, 0, 0, kZOrderFlags);
   }
   PutAway(front, /*toMeetingWindow=*/false);
-  PutAwayWindowsAbove(/*aboveMeeting=*/false);
+  PutAwayWindowsAbove(/*aboveMeeting=*/false, /*trayOnTop=*/false);
   // No meeting window in view to take the keyboard: a cover takes it, and gives it to nobody, so
   // that no window left there (one that will not be minimised, say) keeps it.
   if (Guarding() && LosesForeground(front) && covers_ != nullptr)

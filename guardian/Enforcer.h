@@ -139,8 +139,10 @@ class Enforcer {
   // What a window is, by the same rules as the window in front.
   Front KindOf(winapi::Hwnd window);
   // Every window of another program in the always-on-top group above the meeting window
-  // (`aboveMeeting`) or above a cover is put away, whether it is in front or not.
-  void PutAwayWindowsAbove(bool aboveMeeting);
+  // (`aboveMeeting`) or above a cover is put away, whether it is in front or not. `trayOnTop`: the
+  // taskbar is known to be at the top of the z-order. Whether nothing but the taskbar was found
+  // above the covers.
+  bool PutAwayWindowsAbove(bool aboveMeeting, bool trayOnTop);
   // An owned window whose owner, of the same program, may be above the meeting window.
   bool OwnedByAllowed(winapi::Hwnd window);
   // One window put away, and harder each time its program comes back.

@@ -1914,7 +1914,7 @@ const AboveCase kAboveCases[] = {
     // Never in front, so never judged as the window in front: shown without the activation.
     {"AnotherProgramsWindowOnTop_Minimised",
      [](FightDesk& d) { d.Overlay(); },
-     {kNoCovers, kOverlayMinimised}},
+     {kOverlayMinimised, kNoCovers}},
     {"Hidden_LeftAlone", [](FightDesk& d) { d.wm.SetVisible(d.Overlay(), false); }, {kNoCovers}},
     {"Minimised_LeftAlone",
      [](FightDesk& d) {
@@ -1945,11 +1945,11 @@ const AboveCase kAboveCases[] = {
      {kNoCovers}},
     {"InputMethodClassOfAnotherProgram_Minimised",
      [](FightDesk& d) { d.Overlay(kChildsExe, L"OSKMainClass"); },
-     {kNoCovers, kOverlayMinimised}},
+     {kOverlayMinimised, kNoCovers}},
     // Its "always on top" option.
     {"TaskManagerOnTop_Minimised",
      [](FightDesk& d) { d.Overlay(L"C:\\Windows\\System32\\Taskmgr.exe", L"TaskManagerWindow"); },
-     {kNoCovers, kOverlayMinimised}},
+     {kOverlayMinimised, kNoCovers}},
     // The tray menu, the prompt, the About box.
     {"OwnWindow_LeftAlone",
      [](FightDesk& d) { d.Overlay(kGuardExe, L"#32768", fakes::FakeWindowManager::kOwnProcess); },
@@ -1964,7 +1964,7 @@ const AboveCase kAboveCases[] = {
        d.wm.SetProcess(owner, kChildsProcess);
        d.wm.SetOwner(d.Overlay(), owner);
      },
-     {kNoCovers, "SendNotifyMessage owner SC_MINIMIZE"}},
+     {"SendNotifyMessage owner SC_MINIMIZE", kNoCovers}},
     // Its tooltip, say.
     {"OwnedByTheTaskbarAndOfItsProgram_LeftAlone",
      [](FightDesk& d) {
@@ -1975,17 +1975,62 @@ const AboveCase kAboveCases[] = {
     // Any program may give its window an owner of another program's.
     {"OwnedByTheMeetingWindowButOfAnotherProgram_ItselfMinimised",
      [](FightDesk& d) { d.wm.SetOwner(d.Overlay(), d.meeting); },
-     {kNoCovers, kOverlayMinimised}},
+     {kOverlayMinimised, kNoCovers}},
     {"SeveralOnTop_EachMinimised",
      [](FightDesk& d) {
        d.Overlay();
        d.Overlay(L"C:\\Tools\\other.exe", L"Overlay", kChildsProcess + 1);
      },
-     {kNoCovers, kOverlayMinimised, kOverlayMinimised}},
+     {kOverlayMinimised, kOverlayMinimised, kNoCovers}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowsAboveTest, testing::ValuesIn(kAboveCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two monitors, as the guard leaves them: the taskbar at the top, the cover beneath it, then the
+// meeting window. The search for the meeting window saw the taskbar at the top, and the look down
+// starts there; a window above it or further down is put away all the same. With nothing but the
+// taskbar above it, the cover needs no raise.
+struct TwoMonitorsAboveCase {
+  const char* name;
+  bool overlayAboveTheTaskbar;
+  bool overlayBeneathTheCover;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const TwoMonitorsAboveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TwoMonitorsAboveTest : public testing::TestWithParam<TwoMonitorsAboveCase> {};
+
+TEST_P(TwoMonitorsAboveTest, TaskbarAtTheTop_WindowsBeneathItLookedAt) {
+  FightDesk d;
+  d.wm.monitors = {kFirst, kSecond};
+  d.OpenMeeting();
+  d.Tick();  // the second monitor's cover is placed
+  if (GetParam().overlayBeneathTheCover)
+    d.Overlay();
+  d.wm.MakeTopmost(d.cover);
+  d.wm.MakeTopmost(d.tray);
+  if (GetParam().overlayAboveTheTaskbar)
+    d.Overlay();
+  EXPECT_EQ(d.Tick(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoMonitorsAboveTest,
+    testing::Values(
+        TwoMonitorsAboveCase{"NothingElse_CoverLeftWhereItIs", false, false, {kCoverSecond}},
+        TwoMonitorsAboveCase{"AboveTheTaskbar_MinimisedAndTheCoverRaised",
+                             true,
+                             false,
+                             {kOverlayMinimised, kCoverSecondRaised, kRaiseTaskbar}},
+        TwoMonitorsAboveCase{"BetweenTheCoverAndTheMeetingWindow_Minimised",
+                             false,
+                             true,
+                             {kOverlayMinimised, kCoverSecond}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowsAbove, LockedScreen_AWindowAboveTheCoverMinimisedAndTheKeyboardTakenByTheCover) {
   FightDesk d;
@@ -2053,14 +2098,14 @@ TEST(FightBack, WindowThatWillNotGo_HiddenThenItsProgramEndedAndRecorded) {
   d.OpenMeeting();
   const Hwnd overlay = d.Overlay();
   d.wm.SetMinimizable(overlay, false);
-  EXPECT_EQ(d.Tick(), (std::vector<std::string>{kNoCovers, kOverlayMinimised}));
-  EXPECT_EQ(d.Tick(), (std::vector<std::string>{kNoCovers, kOverlayMinimised, kOverlayOutOfTheGroup,
-                                                kOverlayHidden}));
+  EXPECT_EQ(d.Tick(), (std::vector<std::string>{kOverlayMinimised, kNoCovers}));
+  EXPECT_EQ(d.Tick(), (std::vector<std::string>{kOverlayMinimised, kOverlayOutOfTheGroup,
+                                                kOverlayHidden, kNoCovers}));
   // It shows itself again at once, each time.
   d.wm.SetVisible(overlay, true);
   d.Tick();
   d.wm.SetVisible(overlay, true);
-  EXPECT_EQ(d.Tick(), (std::vector<std::string>{kNoCovers, "End 300"}));
+  EXPECT_EQ(d.Tick(), (std::vector<std::string>{"End 300", kNoCovers}));
   EXPECT_EQ(d.recorded.lines.back(), "35 game.exe");
 }
 
@@ -2088,8 +2133,8 @@ TEST(FightBack, EndRefused_PutAwayAsBefore) {
     d.wm.SetVisible(overlay, true);
     log = d.Tick();
   }
-  EXPECT_EQ(log, (std::vector<std::string>{kNoCovers, "End 300", kOverlayMinimised,
-                                           kOverlayOutOfTheGroup, kOverlayHidden}));
+  EXPECT_EQ(log, (std::vector<std::string>{"End 300", kOverlayMinimised, kOverlayOutOfTheGroup,
+                                           kOverlayHidden, kNoCovers}));
 }
 
 // On the locked screen nothing takes the front back but the cover: a window in front that will

@@ -134,7 +134,8 @@ TEST_P(TickBudgetTest, NothingHappening_AsksOnlyWhatCanHaveChanged) {
 
 // Besides what the front and the meeting window cost, every guarded tick looks down the
 // always-on-top group from its top for windows above the meeting window and the covers (one call
-// for each window passed: the meeting window at the top, then the taskbar and the cover), and
+// for each window passed; on two monitors from the taskbar, which the search for the meeting
+// window saw at the top, past the cover to the meeting window), and
 // every fifth one lists the meeting window's children. The locked screen also gives the keyboard
 // to its cover, which asks the window in front once more.
 const BudgetCase kBudgetCases[] = {
@@ -143,8 +144,12 @@ const BudgetCase kBudgetCases[] = {
      [](Day& d) {
        d.fake.monitors = {kFirst, kSecond};
        d.OpenMeeting();
+       // As the guard leaves them: the maximised meeting window's frame reaches into the second
+       // monitor, so the cover goes above it, and the taskbar above the cover.
+       d.fake.MakeTopmost(d.cover);
+       d.fake.MakeTopmost(d.tray);
      },
-     9.24},
+     8.24},
     {"locked without a meeting window", [](Day& d) { d.fake.foreground = d.desktop; }, 11.04},
     {"setup open",
      [](Day& d) {
