@@ -223,8 +223,8 @@ void Enforcer::PutAwayWindow(Hwnd window, Front kind) {
   }
   if (step == PutAwayStep::Minimise)
     return;
-  // Back again, or still there since the last time: a window that will not be minimised (or
-  // shows itself again at once) leaves the always-on-top group and the screen.
+  // Still there since the last tick: a window that will not be minimised (or shows itself again
+  // at once) leaves the always-on-top group and the screen.
   wm_.SetWindowPos(window, winapi::kHwndNoTopmost, 0, 0, 0, 0,
                    kForeignZOrderFlags | winapi::kSwpNoActivate);
   wm_.ShowWindowAsync(window, winapi::kSwHide);

@@ -18,13 +18,14 @@ PutAwayStep FightBack::PutAway(unsigned long process, std::uint64_t nowMs) {
     programs_.push_back({process, {nowMs}, PutAwayStep::Minimise});
     return PutAwayStep::Minimise;
   }
-  if (nowMs - it->times.back() < kSameTimeMs)
+  const std::uint64_t sinceLast = nowMs - it->times.back();
+  if (sinceLast < kSameTimeMs)
     return it->last;
   it->times.push_back(nowMs);
   const auto times = static_cast<int>(it->times.size());
-  it->last = times >= kPutAwaysToEnd ? PutAwayStep::End
-             : times > 1             ? PutAwayStep::Hide
-                                     : PutAwayStep::Minimise;
+  it->last = times >= kPutAwaysToEnd     ? PutAwayStep::End
+             : sinceLast < kStillThereMs ? PutAwayStep::Hide
+                                         : PutAwayStep::Minimise;
   return it->last;
 }
 

@@ -10,8 +10,8 @@ namespace guardian {
 
 // What is done to a window that must be put away.
 enum class PutAwayStep {
-  Minimise,  // the first time, as with any program in the way
-  Hide,      // back again, or still there: out of the always-on-top group and hidden
+  Minimise,  // the first time, and whenever it comes back after a while
+  Hide,      // still there a tick later: out of the always-on-top group and hidden
   End,       // back again and again: its process is ended
 };
 
@@ -21,6 +21,9 @@ inline constexpr std::uint64_t kFightWindowMs = 10'000;
 // Closer than this to the last time counts as the same time: a window has until the next timer
 // tick to go (200 ms, less the timer's jitter), and an event's tick before it is no next tick.
 inline constexpr std::uint64_t kSameTimeMs = 180;
+// Closer than this to the last time, it is still there: it did not go by the next tick (or the one
+// after, should a tick come late). Later than this, it went and was brought back.
+inline constexpr std::uint64_t kStillThereMs = 450;
 
 class FightBack {
  public:

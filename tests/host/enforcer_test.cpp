@@ -2082,9 +2082,15 @@ INSTANTIATE_TEST_SUITE_P(
         // An event's tick and the timer's tick see it before it has handled the first request.
         FightCase{
             "TwiceInOneMoment_CountedOnce", {{1, 0}, {1, 100}, {1, 200}}, {kMin, kMin, kHide}},
+        // It went each time, and was brought back: minimised again, until it is the fourth time.
+        FightCase{"BroughtBackAfterAWhile_MinimisedThenEndedTheFourthTime",
+                  {{1, 0}, {1, 1000}, {1, 2000}, {1, 3000}},
+                  {kMin, kMin, kMin, kEnd}},
+        FightCase{
+            "BackOnceStillThereThen_Hidden", {{1, 0}, {1, 1000}, {1, 1200}}, {kMin, kMin, kHide}},
         FightCase{"SpreadOverMoreThanTenSeconds_NeverEnded",
                   {{1, 0}, {1, 4000}, {1, 8000}, {1, 12000}, {1, 16000}},
-                  {kMin, kHide, kHide, kHide, kHide}},
+                  {kMin, kMin, kMin, kMin, kMin}},
         FightCase{"QuietForTenSeconds_StartsAfresh",
                   {{1, 0}, {1, 200}, {1, 10'200}},
                   {kMin, kHide, kMin}},
