@@ -221,7 +221,10 @@ void Enforcer::PutAwayWindow(Hwnd window, Front kind) {
   } else {
     Note(record::Kind::ProgramMinimised, owners_ != nullptr ? owners_->ProgramNameOf(window) : L"");
   }
-  if (step == PutAwayStep::Minimise)
+  // Minimised already, yet seen again (a program may start so in front, and Wine leaves the
+  // foreground with a window it minimised): it went, and hiding it would change nothing on the
+  // screen. It still counts, and loses the keyboard all the same.
+  if (step == PutAwayStep::Minimise || wm_.StyleOf(root).minimized)
     return;
   // Still there since the last tick: a window that will not be minimised (or shows itself again
   // at once) leaves the always-on-top group and the screen.

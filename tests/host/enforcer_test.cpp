@@ -2115,6 +2115,21 @@ TEST(FightBack, WindowThatWillNotGo_HiddenThenItsProgramEndedAndRecorded) {
   EXPECT_EQ(d.recorded.lines.back(), "35 game.exe");
 }
 
+// Wine leaves the foreground with a window it minimised, and a program may start minimised in
+// front: such a window went already, and is not hidden at the next tick.
+TEST(FightBack, MinimisedYetStillInFront_NotHiddenButLosesTheKeyboard) {
+  FightDesk d;
+  d.OpenMeeting();
+  const Hwnd overlay = d.Overlay();
+  d.wm.foreground = overlay;
+  d.Tick();
+  ASSERT_TRUE(d.wm.StyleOf(overlay).minimized);
+  d.wm.foreground = overlay;
+  const std::vector<std::string> log = d.Tick();
+  EXPECT_EQ(std::count(log.begin(), log.end(), kOverlayHidden), 0) << testing::PrintToString(log);
+  EXPECT_EQ(d.wm.foreground, d.meeting);
+}
+
 TEST(FightBack, WindowsOwnProgram_PutAwayButNeverEnded) {
   FightDesk d;
   d.OpenMeeting();
