@@ -27,6 +27,7 @@ void Enforcer::EnforceTick() {
   placedBeneath_ = nullptr;
   // Once a tick: every rule of this tick follows the same look at the front.
   foreHwnd = wm_.GetForegroundWindow();
+  nothingInFront_ = foreHwnd == nullptr;
   // On every tick: also while the setup dialog is open and while no meeting window exists.
   MinimizeTaskManagerInFront();
   FindMeetingWindow();
@@ -78,6 +79,17 @@ void Enforcer::EnforceTick() {
   }
 
   Front front = Classify();
+  // The foreground reads as nobody's for a moment while it moves. Right after the meeting program's
+  // own window was in front, one such tick is taken for that window still: the meeting window
+  // would be maximised and given the keyboard over it otherwise. Once only, for a switch to another
+  // desktop looks the same.
+  if (front != Front::Nothing) {
+    heldOverNothing_ = false;
+  } else if (!heldOverNothing_ && beneathBefore != nullptr && wm_.IsWindowVisible(beneathBefore)) {
+    heldOverNothing_ = true;
+    foreHwnd = beneathBefore;
+    front = Front::MeetingProgram;
+  }
   const bool handedBack = front == Front::MeetingWindow && GiveFrontBack(beneathBefore);
   if (handedBack)
     front = Front::MeetingProgram;

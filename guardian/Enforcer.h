@@ -118,6 +118,8 @@ class Enforcer {
   // closed. The prompt leaves it on: anyone can open it from the tray, and a password is typed
   // without a shortcut.
   bool GuardsKeyboard() const { return Guarding(); }
+  // The last tick found no window in front: how a switch to another desktop looks from this one.
+  bool NothingInFront() const { return nothingInFront_; }
 
   winapi::Hwnd hwndFind = nullptr;
   winapi::Hwnd foreHwnd = nullptr;
@@ -249,6 +251,9 @@ class Enforcer {
   // The window in front that the last tick put the meeting window beneath, since a tick that did
   // so while the meeting window filled its monitor, or null.
   winapi::Hwnd placedBeneath_ = nullptr;
+  // The tick's look found no window in front; one such tick was taken for that window still.
+  bool nothingInFront_ = false;
+  bool heldOverNothing_ = false;
   // What the tick asks once, or only when it can have changed.
   static constexpr std::uint64_t kNoTick = ~std::uint64_t{0};
   std::uint64_t ticks_ = 0;

@@ -172,7 +172,7 @@ void TfrmAssistant::Tick() {
   }
   keyboard_.SetGuarding(enforcer_.GuardsKeyboard());
   // No window in front is what another input desktop looks like from the guard's.
-  desktopGuard_.Tick(enforcer_.GuardsKeyboard(), enforcer_.foreHwnd == nullptr);
+  desktopGuard_.Tick(enforcer_.GuardsKeyboard(), enforcer_.NothingInFront());
   RenewKeyboardHook();
   RecordTick();
 }

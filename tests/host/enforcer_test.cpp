@@ -1591,6 +1591,24 @@ TEST(MeetingComesToFront, ChildSwitchesBackAfterTheHandOver_Maximised) {
   EXPECT_EQ(d.wm.log, (std::vector<std::string>{kMaximiseMeeting, kNoCovers}));
 }
 
+// The foreground reads as nobody's for a moment while it moves to the chat: one such tick is the
+// chat's still; a second is not, for a switch to another desktop looks the same.
+TEST(MeetingComesToFront, NobodyInFrontRightAfterTheChat_OneTickTakenForTheChat) {
+  LockDesk d;
+  d.meeting = d.AddMeetingOfProgram();
+  d.inForce.SaveMeetingPath(kMeetingExe);
+  d.wm.foreground = WindowOf(d, kMeetingChatExe);
+  d.enforcer.EnforceTick();
+  d.wm.foreground = nullptr;
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.log, (std::vector<std::string>{kBeneathWindow, kNoCovers}));
+  EXPECT_TRUE(d.enforcer.NothingInFront());
+  d.wm.log.clear();
+  d.enforcer.EnforceTick();
+  EXPECT_EQ(d.wm.foreground, d.meeting) << testing::PrintToString(d.wm.log);
+}
+
 // Under load Wine's restore and its activation are seen ticks apart.
 TEST(MeetingComesToFront, RestoredATickBeforeItIsInFront_TheChatGetsTheFrontBack) {
   LockDesk d;

@@ -555,15 +555,22 @@ TEST_F(ProgramTest, MeetingProgramsSecondWindow_StaysInSightInFront) {
   // beneath it by restoring and activating the meeting window, for up to a tick, until the guard
   // hands the front back: watched from a tick after the chat came out on top, for several ticks.
   // On a busy machine the foreground may read as nobody's for a moment on the way to the chat, and
-  // the guard gives the keyboard to the meeting window then: like the child, the test clicks the
-  // chat again. What follows is watched without a click.
+  // the guard gives the keyboard to the meeting window then, still pinned: like the child, the test
+  // clicks the chat again. Not once the guard has let the meeting window go beneath the chat: what
+  // comes over the chat then is the fault watched for, and a click would hide it.
   SetForegroundWindow(chat);
   ASSERT_TRUE(WaitUntil([&] {
-    if (GetForegroundWindow() != chat)
+    if (GetForegroundWindow() != chat && testbed::IsTopmost(meetingWindow))
       SetForegroundWindow(chat);
     return testbed::CoveringDuring(chat, 0ms) == nullptr && GetForegroundWindow() == chat &&
            !testbed::IsTopmost(meetingWindow);
-  }));
+  })) << "in front: "
+      << (GetForegroundWindow() == chat            ? "the chat"
+          : GetForegroundWindow() == meetingWindow ? "the meeting window"
+                                                   : "another window")
+      << "; the chat covered " << (testbed::CoveringDuring(chat, 0ms) != nullptr)
+      << "; the meeting window zoomed " << IsZoomed(meetingWindow) << " topmost "
+      << testbed::IsTopmost(meetingWindow);
   testbed::Pump(300ms);
   HWND covering = testbed::CoveringDuring(chat, 1500ms);
   wchar_t coveringClass[64] = {};
